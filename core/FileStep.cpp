@@ -70,8 +70,6 @@ void Write(TTIFFInverterSingle& AInverter, platform::TFileSystem& AFileSystem, c
     if (!AOverwrite || AReport.Result.Verified || !AInverter.PreviewNotes().empty())
         AReport.Lines.push_back(
             Line(AEntry.Target, SuccessMessage(AInverter.PreviewNotes(), AReport.Result.Verified), false));
-    if (AStep.AfterWrite)
-        AStep.AfterWrite(AEntry, AReport);
 }
 
 // A kept target without its checksum line (a run stopped between the rename and the line) gets

@@ -50,14 +50,9 @@ struct TFileReport {
 // abort the run.
 using TAskExistingTarget = std::function<std::optional<TExistingTargetChoice>(const std::filesystem::path& ATarget)>;
 
-// Runs once a positive has taken its name; may add lines to the report, or make the file an
-// error (the positive stays).
-using TAfterWrite = std::function<void(const TRunEntry& AEntry, TFileReport& AReport)>;
-
 struct TFileStep {
     TInversionOptions Options; // Overwrite is decided for each file
     TAskExistingTarget AskExistingTarget;
-    TAfterWrite AfterWrite; // may be empty
     // A file is done only when its line is in the SHA256SUMS of its folder; a kept target that
     // lacks its line gets it once it is proven the inversion of its negative.
     bool Checksums = false;

@@ -65,7 +65,8 @@ TEST(BigTiff, EveryReaderTakesItAndTheInversionIsExact) {
         {"grey, strips of LONG", BuildImage(Big(Layout(1, 1, gray), dtLong)).Build(), grayInverted},
         {"grey, strips of SHORT", BuildImage(Big(Layout(1, 1, gray), dtShort)).Build(), grayInverted},
         {"RGB", BuildImage(Big(Layout(3, 2, six))).Build(), sixInverted},
-        {"RGBA", BuildImage(Big(Layout(4, 2, {1, 2, 3, 4, 5, 6, 7, 8}, {2}))).Build(),
+        {"RGBA",
+         BuildImage(Big(Layout(4, 2, {1, 2, 3, 4, 5, 6, 7, 8}, {2}))).Build(),
          {S(~1), S(~2), S(~3), 4, S(~5), S(~6), S(~7), 8}},
         {"planar RGB", BuildImage(Big(Layout(3, 2, six, {}, {}, 2))).Build(), sixInverted},
         {"big-endian RGB", BuildImage(Big(Layout(3, 2, six, {}, {}, 1, true))).Build(), sixInverted, true},
@@ -126,18 +127,18 @@ TBytes Grey(const std::function<void(TTiffBuilder&)>& AChange) {
 struct THostileCase {
     const char* Name;
     TBytes File;
-    std::string Refusal; // the inverter's and the preview's; empty: taken
+    std::string Refusal;             // the inverter's and the preview's; empty: taken
     std::string Rejection = Refusal; // the analyzer's
 };
 
 TEST(BigTiff, DamageIsRefusedByItsCause) {
-    const std::string walkDamage =
-        "Каталоги тегов ссылаются друг на друга по кругу или перекрываются (файл повреждён)";
+    const std::string walkDamage = "Каталоги тегов ссылаются друг на друга по кругу или перекрываются (файл повреждён)";
     const std::uint64_t past4GB = 0x100000010;
     const std::uint64_t overflowingCount = 0x2000000000000002; // times 8 is 16 in 64 bits
     std::uint32_t sub = 0;
-    const TBytes withSubIFD =
-        Grey([&](TTiffBuilder& A) { A.Set(tagSubIFDs, dtIFD8, {sub = A.AddIFD({{tagImageWidth, dtShort, 1, {1}}})}); });
+    const TBytes withSubIFD = Grey([&](TTiffBuilder& A) {
+        A.Set(tagSubIFDs, dtIFD8, {sub = A.AddIFD({{tagImageWidth, dtShort, 1, {1}}})});
+    });
     const TBytes twoIFDs = Grey([](TTiffBuilder& A) { A.SecondIFD({{tagImageWidth, dtShort, 1, {1}}}); });
     const std::size_t first = ReadU64(twoIFDs.data() + 8, false);
     const std::size_t second = ReadU64(twoIFDs.data() + NextIFDField(twoIFDs, first), false);
@@ -150,8 +151,7 @@ TEST(BigTiff, DamageIsRefusedByItsCause) {
         {"an array past 4 GB",
          Grey([&](TTiffBuilder& A) { A.Remove(tagStripOffsets).AddRaw(tagStripOffsets, dtLong8, 2, past4GB); }),
          "Тег 273: смещение массива за пределами файла"},
-        {"a strip count that overflows 64 bits",
-         Grey([&](TTiffBuilder& A) {
+        {"a strip count that overflows 64 bits", Grey([&](TTiffBuilder& A) {
              A.Remove(tagStripOffsets).AddRaw(tagStripOffsets, dtLong8, overflowingCount, SamplesAt);
          }),
          "Тег 273: подозрительно большой Count = 2305843009213693954"},

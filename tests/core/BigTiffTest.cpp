@@ -50,6 +50,21 @@ TBytes WithThumbnail(std::uint32_t& AThumbnail) {
     return builder.Build();
 }
 
+// The file, kept in AFolder as negative.tif, through the inverter (with its previews), the analysis
+// and the preview.
+struct TReadings {
+    TInversion Inversion;
+    TBitDepthResult Analysis;
+    std::string PreviewRefusal;
+};
+
+TReadings ReadAll(const TBytes& AFile, const std::filesystem::path& AFolder) {
+    WriteFile(AFolder / "negative.tif", AFile);
+    return {InvertBytes(AFile, true),
+            TTIFFBitDepthAnalyzer().AnalyzeBitDepth(AFolder / "negative.tif", TAnalysisMode::amPrecise),
+            MakeTiffPreview(AFolder / "negative.tif", 16).Refusal};
+}
+
 struct TBigCase {
     const char* Name;
     TBytes File;
@@ -72,12 +87,11 @@ TEST(BigTiff, EveryReaderTakesItAndTheInversionIsExact) {
         {"big-endian RGB", BuildImage(Big(Layout(3, 2, six, {}, {}, 1, true))).Build(), sixInverted, true},
         {"a SubIFD thumbnail", WithThumbnail(thumbnail), grayInverted, false, thumbnail},
     };
-    const TTIFFBitDepthAnalyzer analyzer;
     for (const TBigCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TTempDir dir;
-        WriteFile(dir / "negative.tif", c.File);
-        const TInversion once = InvertBytes(c.File, true);
+        const TReadings read = ReadAll(c.File, dir.Path());
+        const TInversion& once = read.Inversion;
         ASSERT_EQ(once.Error, "");
         EXPECT_EQ(once.PreviewNotes, std::vector<std::string>{});
         ASSERT_EQ(once.Output.size(), c.File.size());
@@ -97,12 +111,10 @@ TEST(BigTiff, EveryReaderTakesItAndTheInversionIsExact) {
         WriteFile(dir / "positive.tif", once.Output);
         EXPECT_TRUE(
             VerifyInversion(platform::SystemFileSystem(), dir / "negative.tif", dir / "positive.tif", true).Holds());
-
-        const TBitDepthResult analysis = analyzer.AnalyzeBitDepth(dir / "negative.tif", TAnalysisMode::amPrecise);
-        EXPECT_EQ(analysis.Error, "");
-        EXPECT_TRUE(analysis.BigTiff);
-        EXPECT_EQ(analysis.BigEndian, c.BigEndian);
-        EXPECT_EQ(MakeTiffPreview(dir / "negative.tif", 16).Refusal, "");
+        EXPECT_EQ(read.Analysis.Error, "");
+        EXPECT_TRUE(read.Analysis.BigTiff);
+        EXPECT_EQ(read.Analysis.BigEndian, c.BigEndian);
+        EXPECT_EQ(read.PreviewRefusal, "");
     }
 }
 
@@ -171,23 +183,19 @@ TEST(BigTiff, DamageIsRefusedByItsCause) {
          "Некорректный заголовок BigTIFF: размер смещений 4, заполнитель 0 (ожидалось 8 и 0)"},
         {"a header cut short", TBytes(twoIFDs.begin(), twoIFDs.begin() + 12), "Файл слишком мал для BigTIFF"},
     };
-    const TTIFFBitDepthAnalyzer analyzer;
     for (const THostileCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TTempDir dir;
-        WriteFile(dir / "negative.tif", c.File);
-        const TInversion once = InvertBytes(c.File, true);
-        const TBitDepthResult analysis = analyzer.AnalyzeBitDepth(dir / "negative.tif", TAnalysisMode::amPrecise);
-        const TTiffPreview preview = MakeTiffPreview(dir / "negative.tif", 16);
+        const TReadings read = ReadAll(c.File, dir.Path());
         if (c.Refusal.empty()) {
-            EXPECT_EQ(once.Error, "");
-            EXPECT_EQ(analysis.Error, "");
-            EXPECT_EQ(preview.Refusal, "");
+            EXPECT_EQ(read.Inversion.Error, "");
+            EXPECT_EQ(read.Analysis.Error, "");
+            EXPECT_EQ(read.PreviewRefusal, "");
             continue;
         }
-        EXPECT_NE(once.Error.find(": " + c.Refusal), std::string::npos) << once.Error;
-        EXPECT_EQ(analysis.RejectionReason, c.Rejection);
-        EXPECT_EQ(preview.Refusal, c.Refusal);
+        EXPECT_NE(read.Inversion.Error.find(": " + c.Refusal), std::string::npos) << read.Inversion.Error;
+        EXPECT_EQ(read.Analysis.RejectionReason, c.Rejection);
+        EXPECT_EQ(read.PreviewRefusal, c.Refusal);
     }
 }
 

@@ -110,7 +110,7 @@ if ((bigtiff_gib > 0)); then
   elapsed() { awk -v d=$(($(date +%s%N) - $1)) 'BEGIN { print d / 1e9 }'; }
   rm -rf "$out" && mkdir -p "$out" && sync
   start=$(date +%s%N)
-  cp "$bigtiff" "$out/"
+  cp --sparse=never "$bigtiff" "$out/" # writes every byte, as the positive is written
   cp_s=$(elapsed "$start")
   rm -rf "$out" && mkdir -p "$out" && sync
   start=$(date +%s%N)
@@ -119,7 +119,7 @@ if ((bigtiff_gib > 0)); then
   printf '\nBigTIFF of %s bytes (%s on disk), one run each\n' "$(stat -c %s "$bigtiff")" \
     "$(du -h "$bigtiff" | cut -f1)"
   awk -v c="$cp_s" -v i="$invert_s" 'BEGIN { printf "%-36s %10.3f %8.2f\n%-36s %10.3f %8.2f\n",
-    "bigtiff cp", c, 1, "bigtiff kvaderon-cli", i, i / c }'
+    "bigtiff cp --sparse=never", c, 1, "bigtiff kvaderon-cli", i, i / c }'
   printf '%-36s %10.1f MiB\n' "peak memory of invert, BigTIFF" "$(awk -v k="$peak" 'BEGIN { print k / 1024 }')"
   rm -rf "$bigtiff" "$out"
 fi

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -109,8 +110,8 @@ void PutBigEntry(std::vector<std::uint8_t>& AOut, std::uint16_t ATag, std::uint1
     PutU64(AOut, AValue); // SHORT and LONG values sit in the field's first bytes, little-endian
 }
 
-// Header, IFD and strip tables first, then the samples: only the file's last byte is written
-// past the tables, so that the samples are a hole.
+// Header, IFD and strip tables, then the file extended to its length: the samples are a hole
+// where the file system allows.
 int WriteBigTiff(const char* APath, std::uint64_t AGiB) {
     const std::uint32_t width = 8000;
     const std::uint32_t rowsPerStrip = 16;
@@ -154,9 +155,12 @@ int WriteBigTiff(const char* APath, std::uint64_t AGiB) {
         std::perror(APath);
         return 1;
     }
-    bool written = std::fwrite(out.data(), 1, out.size(), file) == out.size();
-    written = written && fseeko(file, off_t(dataAt + rowBytes * height - 1), SEEK_SET) == 0 && std::fputc(0, file) == 0;
-    return std::fclose(file) == 0 && written ? 0 : 1;
+    const bool written = std::fwrite(out.data(), 1, out.size(), file) == out.size();
+    if (std::fclose(file) != 0 || !written)
+        return 1;
+    std::error_code error;
+    std::filesystem::resize_file(APath, dataAt + rowBytes * height, error);
+    return error ? 1 : 0;
 }
 
 } // namespace

@@ -6,11 +6,14 @@
 # cat of both files; a file of a million strips with a reduced image of a million strips (19 MB),
 # invert --invert-previews and verify --invert-previews beside invert without the option; the
 # window's batch of the 20 files, from the click to the result dialog, beside kvaderon-cli invert
-# --jobs 1 of them; the peak resident memory of kvaderon-cli invert on the large file. Every time is
+# --jobs 1 of them; the peak resident memory of kvaderon-cli invert on the large file;
+# once, a BigTIFF of 5 GiB (sparse where the file system allows, removed afterwards) inverted beside
+# cp, with the peak memory of invert. Every time is
 # the median of several runs, taken round by round so that all commands see the same machine; the
 # ratio is to the yardstick of its group (cp, cat, invert without the option, or the command line)
 # in the same run. Warm page cache; writes are synced between runs, outside the timing.
-#   bench/compare_processes.sh BUILD_FOLDER        (KVADERON_BENCH_RUNS, KVADERON_BENCH_DATA)
+#   bench/compare_processes.sh BUILD_FOLDER        (KVADERON_BENCH_RUNS, KVADERON_BENCH_DATA,
+#                                                   KVADERON_BENCH_BIGTIFF_GIB: 0 leaves it out)
 set -euo pipefail
 build=${1:?usage: compare_processes.sh BUILD_FOLDER}
 runs=${KVADERON_BENCH_RUNS:-7}
@@ -96,3 +99,27 @@ printf 'Goals: single file at most 0.9 x cp; batch with --jobs 2 at most 0.7 x t
 printf 'analyze at most 1.2 x cat; the window batch at most 1.1 x the command line with --jobs 1;\n'
 printf 'peak memory of invert under 16 MiB; invert --verify at most 1.6 x cp, --checksums at most\n'
 printf '2 x cp; verify at most 1.3 x cat of both.\n'
+
+# One run each: the file is too large to write many times over. Its samples are a hole, read as
+# zeros; the positive is written whole.
+bigtiff_gib=${KVADERON_BENCH_BIGTIFF_GIB:-5}
+if ((bigtiff_gib > 0)); then
+  bigtiff=$data/bigtiff.tif
+  trap 'rm -rf "$bigtiff" "$out"' EXIT
+  "$make_tiff" "$bigtiff" --bigtiff "$bigtiff_gib"
+  elapsed() { awk -v d=$(($(date +%s%N) - $1)) 'BEGIN { print d / 1e9 }'; }
+  rm -rf "$out" && mkdir -p "$out" && sync
+  start=$(date +%s%N)
+  cp --sparse=never "$bigtiff" "$out/" # writes every byte, as the positive is written
+  cp_s=$(elapsed "$start")
+  rm -rf "$out" && mkdir -p "$out" && sync
+  start=$(date +%s%N)
+  peak=$(/usr/bin/time -f %M "$cli" invert --out "$out" "$bigtiff" 2>&1 >/dev/null | tail -n 1)
+  invert_s=$(elapsed "$start")
+  printf '\nBigTIFF of %s bytes (%s on disk), one run each\n' "$(stat -c %s "$bigtiff")" \
+    "$(du -h "$bigtiff" | cut -f1)"
+  awk -v c="$cp_s" -v i="$invert_s" 'BEGIN { printf "%-36s %10.3f %8.2f\n%-36s %10.3f %8.2f\n",
+    "bigtiff cp --sparse=never", c, 1, "bigtiff kvaderon-cli", i, i / c }'
+  printf '%-36s %10.1f MiB\n' "peak memory of invert, BigTIFF" "$(awk -v k="$peak" 'BEGIN { print k / 1024 }')"
+  rm -rf "$bigtiff" "$out"
+fi

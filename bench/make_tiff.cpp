@@ -2,12 +2,16 @@
 //   make_tiff FILE WIDTH HEIGHT [ROWS_PER_STRIP]   16-bit RGB noise
 //   make_tiff FILE --strips COUNT                  a grey image of COUNT one-row strips followed by an
 //                                                  8-bit reduced image of COUNT one-row strips
+//   make_tiff FILE --bigtiff GIB                   a BigTIFF of about GIB GiB, 16-bit RGB in strips of
+//                                                  LONG8 offsets, its samples a hole (sparse where the
+//                                                  file system allows): zeros
 #include "ByteOrder.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -93,13 +97,82 @@ int WriteManyStrips(const char* APath, std::uint32_t AStrips) {
     return std::fclose(file) == 0 && written ? 0 : 1;
 }
 
+void PutU64(std::vector<std::uint8_t>& AOut, std::uint64_t AValue) {
+    PutU32(AOut, std::uint32_t(AValue));
+    PutU32(AOut, std::uint32_t(AValue >> 32));
+}
+
+void PutBigEntry(std::vector<std::uint8_t>& AOut, std::uint16_t ATag, std::uint16_t AType, std::uint64_t ACount,
+                 std::uint64_t AValue) {
+    PutU16(AOut, ATag);
+    PutU16(AOut, AType);
+    PutU64(AOut, ACount);
+    PutU64(AOut, AValue); // SHORT and LONG values sit in the field's first bytes, little-endian
+}
+
+// Header, IFD and strip tables, then the file extended to its length: the samples are a hole
+// where the file system allows.
+int WriteBigTiff(const char* APath, std::uint64_t AGiB) {
+    const std::uint32_t width = 8000;
+    const std::uint32_t rowsPerStrip = 16;
+    const std::uint64_t rowBytes = std::uint64_t(width) * 3 * 2;
+    const auto height = std::uint32_t((AGiB << 30) / rowBytes);
+    if (AGiB == 0 || AGiB > 1024) {
+        std::fprintf(stderr, "make_tiff: size out of range\n");
+        return 2;
+    }
+    const std::uint32_t strips = (height + rowsPerStrip - 1) / rowsPerStrip;
+    const std::uint64_t entryCount = 11;
+    const std::uint64_t ifdAt = 16;
+    const std::uint64_t offsetsAt = ifdAt + 8 + 20 * entryCount + 8;
+    const std::uint64_t countsAt = offsetsAt + 8 * std::uint64_t(strips);
+    const std::uint64_t dataAt = (countsAt + 8 * std::uint64_t(strips) + 4095) / 4096 * 4096;
+    std::vector<std::uint8_t> out = {'I', 'I'};
+    PutU16(out, 43);
+    PutU16(out, 8);
+    PutU16(out, 0);
+    PutU64(out, ifdAt);
+    PutU64(out, entryCount);
+    PutBigEntry(out, 256, 4, 1, width);
+    PutBigEntry(out, 257, 4, 1, height);
+    PutBigEntry(out, 258, 3, 3, 16 | 16u << 16 | std::uint64_t(16) << 32); // inline: 6 bytes
+    PutBigEntry(out, 259, 3, 1, 1);
+    PutBigEntry(out, 262, 3, 1, 2);
+    PutBigEntry(out, 273, 16, strips, offsetsAt);
+    PutBigEntry(out, 277, 3, 1, 3);
+    PutBigEntry(out, 278, 4, 1, rowsPerStrip);
+    PutBigEntry(out, 279, 16, strips, countsAt);
+    PutBigEntry(out, 284, 3, 1, 1);
+    PutBigEntry(out, 339, 3, 1, 1);
+    PutU64(out, 0);
+    for (std::uint32_t s = 0; s < strips; ++s)
+        PutU64(out, dataAt + rowBytes * rowsPerStrip * s);
+    for (std::uint32_t s = 0; s < strips; ++s)
+        PutU64(out, rowBytes * std::min(rowsPerStrip, height - s * rowsPerStrip));
+    out.resize(dataAt, 0);
+    std::FILE* file = std::fopen(APath, "wb");
+    if (file == nullptr) {
+        std::perror(APath);
+        return 1;
+    }
+    const bool written = std::fwrite(out.data(), 1, out.size(), file) == out.size();
+    if (std::fclose(file) != 0 || !written)
+        return 1;
+    std::error_code error;
+    std::filesystem::resize_file(APath, dataAt + rowBytes * height, error);
+    return error ? 1 : 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[2]) == "--strips")
         return WriteManyStrips(argv[1], std::uint32_t(std::strtoul(argv[3], nullptr, 10)));
+    if (argc == 4 && std::string(argv[2]) == "--bigtiff")
+        return WriteBigTiff(argv[1], std::strtoull(argv[3], nullptr, 10));
     if (argc < 4) {
-        std::fprintf(stderr, "usage: make_tiff FILE WIDTH HEIGHT [ROWS_PER_STRIP] | make_tiff FILE --strips COUNT\n");
+        std::fprintf(stderr, "usage: make_tiff FILE WIDTH HEIGHT [ROWS_PER_STRIP] | make_tiff FILE --strips COUNT | "
+                             "make_tiff FILE --bigtiff GIB\n");
         return 2;
     }
     const std::uint32_t width = std::uint32_t(std::strtoul(argv[2], nullptr, 10));

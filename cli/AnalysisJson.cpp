@@ -145,6 +145,8 @@ std::string AnalysisResultJson(const std::string& AFile, const TBitDepthResult& 
     json.Add("SamplesPerPixel", AResult.SamplesPerPixel);
     json.Add("StripCount", AResult.StripCount);
     json.Add("IsBigEndian", AResult.BigEndian);
+    if (AResult.BigTiff) // absent for classic files, whose output stays as it was
+        json.Add("BigTIFF", true);
     json.Add("PhotometricInterpretation", AResult.PhotometricInterpretation);
     json.Add("ExtraSamples", AResult.ExtraSamples);
     json.Add("PlanarConfiguration", AResult.PlanarConfiguration);

@@ -62,12 +62,18 @@ std::string ImageLine(const TTiffImage& AImage) {
            std::to_string(AImage.SamplesPerPixel) + ", " + CompressionText(AImage.Compression) + "\n";
 }
 
+// A BigTIFF says so beside its byte order; a classic file's line stays as it always was.
+std::string ByteOrderText(const TBitDepthResult& AResult) {
+    const std::string order = AResult.BigEndian ? "Macintosh (Big-Endian)" : "IBM PC (Little-Endian)";
+    return AResult.BigTiff ? order + ", BigTIFF" : order;
+}
+
 std::array<TReportRow, 6> ReportRows(const TBitDepthResult& AResult) {
     const int alphaCount =
         AlphaCountEstimate(AResult.SamplesPerPixel, AResult.ExtraSamples, AResult.PhotometricInterpretation);
     return {{
         {"Размеры (Ш×В)", std::to_string(AResult.ImageWidth) + "×" + std::to_string(AResult.ImageHeight),
-         "Порядок байтов", AResult.BigEndian ? "Macintosh (Big-Endian)" : "IBM PC (Little-Endian)"},
+         "Порядок байтов", ByteOrderText(AResult)},
         {"Цветовая модель", PhotometricName(AResult.PhotometricInterpretation), "Порядок семплов",
          AResult.PlanarConfiguration == 1 ? "Перемежающийся (RGBRGB…)" : "По каналам (RR…GG…BB…)"},
         {"Каналов", std::to_string(AResult.SamplesPerPixel) + " (из них альфа: " + std::to_string(alphaCount) + ")",

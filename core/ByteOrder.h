@@ -23,6 +23,12 @@ inline std::uint32_t ReadU32(const std::uint8_t* AData, bool ABigEndian) {
            (std::uint32_t(AData[3]) << 24);
 }
 
+inline std::uint64_t ReadU64(const std::uint8_t* AData, bool ABigEndian) {
+    const std::uint64_t first = ReadU32(AData, ABigEndian);
+    const std::uint64_t second = ReadU32(AData + 4, ABigEndian);
+    return ABigEndian ? (first << 32) | second : (second << 32) | first;
+}
+
 // Four consecutive 16-bit values, in order, taken from one 64-bit load: cheaper than four
 // ReadU16 calls in loops that look at every sample.
 inline void ReadU16x4(const std::uint8_t* AData, bool ABigEndian, std::uint16_t (&AValues)[4]) {

@@ -11,6 +11,11 @@ constexpr bool IsRangeInside(std::uint64_t AOffset, std::uint64_t ALength, std::
     return AOffset <= AFileSize && ALength <= AFileSize - AOffset;
 }
 
+// A * B, or the largest number where the product does not fit: a length no file holds.
+constexpr std::uint64_t SaturatedProduct(std::uint64_t A, std::uint64_t B) {
+    return B != 0 && A > UINT64_MAX / B ? UINT64_MAX : A * B;
+}
+
 // The bytes [Begin, End) of a file.
 struct TByteRange {
     std::uint64_t Begin = 0;

@@ -43,8 +43,8 @@ std::string PreviewFormatProblem(const TTiffImage& AImage) {
 }
 
 // AStructure less one range for each of the strips given: what a preview's strips must not touch.
-std::vector<TByteRange> StructureBesides(std::vector<TByteRange> AStructure, const std::vector<std::uint32_t>& AOffsets,
-                                         const std::vector<std::uint32_t>& AByteCounts) {
+std::vector<TByteRange> StructureBesides(std::vector<TByteRange> AStructure, const std::vector<std::uint64_t>& AOffsets,
+                                         const std::vector<std::uint64_t>& AByteCounts) {
     std::vector<TByteRange> own;
     for (std::size_t s = 0; s < AOffsets.size(); ++s)
         own.push_back({AOffsets[s], std::uint64_t(AOffsets[s]) + AByteCounts[s]});
@@ -111,7 +111,7 @@ bool TInversionPlan::OffsetBefore(const TRegion& A, const TRegion& B) {
     return A.Offset < B.Offset;
 }
 
-void TInversionPlan::AddRegion(std::uint32_t AOffset, std::uint32_t AByteCount, std::size_t APattern,
+void TInversionPlan::AddRegion(std::uint64_t AOffset, std::uint64_t AByteCount, std::size_t APattern,
                                std::uint32_t ASampleBytes) {
     const std::uint64_t length = AByteCount / ASampleBytes * ASampleBytes;
     if (length > 0)
@@ -176,7 +176,7 @@ std::string TInversionPlan::AddPreview(const TTiffImage& APreview, std::uint64_t
     return {};
 }
 
-bool TInversionPlan::IsMainStrip(std::uint32_t AOffset, std::uint32_t AByteCount) const {
+bool TInversionPlan::IsMainStrip(std::uint64_t AOffset, std::uint64_t AByteCount) const {
     return std::binary_search(FMainStrips.begin(), FMainStrips.end(), std::pair(AOffset, AByteCount));
 }
 

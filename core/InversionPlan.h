@@ -55,11 +55,11 @@ private:
         std::uint64_t End() const { return Offset + Length; }
     };
 
-    void AddRegion(std::uint32_t AOffset, std::uint32_t AByteCount, std::size_t APattern,
+    void AddRegion(std::uint64_t AOffset, std::uint64_t AByteCount, std::size_t APattern,
                    std::uint32_t ASampleBytes = 2);
     // The reason why APreview stays as it is, or an empty text once its strips are added.
     std::string AddPreview(const TTiffImage& APreview, std::uint64_t AFileSize);
-    bool IsMainStrip(std::uint32_t AOffset, std::uint32_t AByteCount) const;
+    bool IsMainStrip(std::uint64_t AOffset, std::uint64_t AByteCount) const;
     // [AOffset, AOffset + ALength) shares a byte with a planned region.
     bool OverlapsPlanned(std::uint64_t AOffset, std::uint64_t ALength);
     static bool OffsetBefore(const TRegion& A, const TRegion& B);
@@ -67,7 +67,7 @@ private:
     std::vector<TRegion> FRegions;      // in file order, disjoint
     std::vector<TXorPattern> FPatterns; // the first image's chunky and planar patterns first
     TTiffStructure FTiff;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> FMainStrips; // offset and byte count, sorted
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> FMainStrips; // offset and byte count, sorted
     std::uint64_t FRegionsVisited = 0;
 };
 

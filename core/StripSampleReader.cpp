@@ -19,8 +19,8 @@ void TStripSampleReader::TPieceWalk::Advance() {
         FDone += piece->Length;
 }
 
-TStripSampleReader::TStripSampleReader(const TByteSource& AFile, const std::vector<std::uint32_t>& AOffsets,
-                                       const std::vector<std::uint32_t>& ACounts, const std::vector<bool>& ACounted,
+TStripSampleReader::TStripSampleReader(const TByteSource& AFile, const std::vector<std::uint64_t>& AOffsets,
+                                       const std::vector<std::uint64_t>& ACounts, const std::vector<bool>& ACounted,
                                        std::size_t APixelBytes)
     : FFile(AFile), FOffsets(AOffsets), FCounts(ACounts), FCounted(ACounted),
       FPieceBytes(std::max(APixelBytes, ReadChunkBytes / APixelBytes * APixelBytes)) {

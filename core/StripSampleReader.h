@@ -19,8 +19,8 @@ class TStripSampleReader {
 public:
     // ACounted: per strip, whether its samples are counted. AFile and the three tables must
     // outlive the reader.
-    TStripSampleReader(const TByteSource& AFile, const std::vector<std::uint32_t>& AOffsets,
-                       const std::vector<std::uint32_t>& ACounts, const std::vector<bool>& ACounted,
+    TStripSampleReader(const TByteSource& AFile, const std::vector<std::uint64_t>& AOffsets,
+                       const std::vector<std::uint64_t>& ACounts, const std::vector<bool>& ACounted,
                        std::size_t APixelBytes);
     // The walks and the reader thread refer to this object.
     TStripSampleReader(const TStripSampleReader&) = delete;
@@ -58,13 +58,13 @@ private:
     };
 
     static bool Fits(std::size_t AUsed, std::size_t ALength) { return AUsed == 0 || AUsed + ALength <= ReadChunkBytes; }
-    std::uint64_t SampleBytes(std::size_t AStrip) const { return FCounts[AStrip] & ~std::uint32_t(1); }
+    std::uint64_t SampleBytes(std::size_t AStrip) const { return FCounts[AStrip] & ~std::uint64_t(1); }
     void FillBatch(std::size_t ABatch, std::uint8_t* ABuffer) const;
     const std::uint8_t* TakeBytes(std::size_t ALength);
 
     const TByteSource& FFile;
-    const std::vector<std::uint32_t>& FOffsets;
-    const std::vector<std::uint32_t>& FCounts;
+    const std::vector<std::uint64_t>& FOffsets;
+    const std::vector<std::uint64_t>& FCounts;
     const std::vector<bool>& FCounted;
     std::size_t FPieceBytes;
     std::vector<TPieceWalk> FBatchStarts; // where each batch begins

@@ -9,8 +9,8 @@ namespace kvaderon {
 namespace {
 
 // The indices of the strips of nonzero byte count, ordered by offset, then byte count, then index.
-std::vector<std::size_t> SortedStrips(const std::vector<std::uint32_t>& AOffsets,
-                                      const std::vector<std::uint32_t>& AByteCounts) {
+std::vector<std::size_t> SortedStrips(const std::vector<std::uint64_t>& AOffsets,
+                                      const std::vector<std::uint64_t>& AByteCounts) {
     std::vector<std::size_t> order;
     order.reserve(AOffsets.size());
     for (std::size_t i = 0; i < AOffsets.size(); ++i)
@@ -49,7 +49,7 @@ bool CoversAny(const std::vector<TByteRange>& AMerged, std::uint64_t AOffset, st
 } // namespace
 
 void CheckSampleLayout(std::uint16_t ASamplesPerPixel, std::uint16_t APlanarConfiguration,
-                       const std::vector<std::uint32_t>& AOffsets, const std::vector<std::uint32_t>& AByteCounts,
+                       const std::vector<std::uint64_t>& AOffsets, const std::vector<std::uint64_t>& AByteCounts,
                        std::uint64_t AFileSize) {
     if (APlanarConfiguration == 2) {
         if (ASamplesPerPixel == 0)
@@ -64,7 +64,7 @@ void CheckSampleLayout(std::uint16_t ASamplesPerPixel, std::uint16_t APlanarConf
             throw EZeroSamplesPerPixel();
 }
 
-void CheckStripTable(const std::vector<std::uint32_t>& AOffsets, const std::vector<std::uint32_t>& AByteCounts,
+void CheckStripTable(const std::vector<std::uint64_t>& AOffsets, const std::vector<std::uint64_t>& AByteCounts,
                      std::uint64_t AFileSize, std::vector<TByteRange> AStructure) {
     const std::size_t count = std::min(AOffsets.size(), AByteCounts.size());
     for (std::size_t i = 0; i < count; ++i)
@@ -92,8 +92,8 @@ void CheckStripTable(const std::vector<std::uint32_t>& AOffsets, const std::vect
     }
 }
 
-std::vector<bool> FirstStripOfEachBlock(const std::vector<std::uint32_t>& AOffsets,
-                                        const std::vector<std::uint32_t>& AByteCounts) {
+std::vector<bool> FirstStripOfEachBlock(const std::vector<std::uint64_t>& AOffsets,
+                                        const std::vector<std::uint64_t>& AByteCounts) {
     std::vector<bool> first(AOffsets.size(), false);
     const std::vector<std::size_t> order = SortedStrips(AOffsets, AByteCounts);
     for (std::size_t k = 0; k < order.size(); ++k) {

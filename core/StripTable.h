@@ -21,7 +21,7 @@ public:
 // (ETIFFError otherwise); SamplesPerPixel 0 is refused (EZeroSamplesPerPixel) for planar strips and
 // for chunky ones as soon as a strip inside the file holds a sample.
 void CheckSampleLayout(std::uint16_t ASamplesPerPixel, std::uint16_t APlanarConfiguration,
-                       const std::vector<std::uint32_t>& AOffsets, const std::vector<std::uint32_t>& AByteCounts,
+                       const std::vector<std::uint64_t>& AOffsets, const std::vector<std::uint64_t>& AByteCounts,
                        std::uint64_t AFileSize);
 
 // Raises ETIFFError with the Russian reason when the strips cannot be trusted. The checks run in
@@ -29,12 +29,12 @@ void CheckSampleLayout(std::uint16_t ASamplesPerPixel, std::uint16_t APlanarConf
 // of AStructure, the bytes of the file's structure (RangesBesideStrips); two strips sharing
 // bytes without being identical in offset and byte count. O((n + m) log(n + m)) for n strips and
 // m structure ranges.
-void CheckStripTable(const std::vector<std::uint32_t>& AOffsets, const std::vector<std::uint32_t>& AByteCounts,
+void CheckStripTable(const std::vector<std::uint64_t>& AOffsets, const std::vector<std::uint64_t>& AByteCounts,
                      std::uint64_t AFileSize, std::vector<TByteRange> AStructure);
 
 // For each strip, whether its bytes are to be handled: not for byte count 0, and not for a strip
 // identical to an earlier one in table order (the two are one block of image data).
-std::vector<bool> FirstStripOfEachBlock(const std::vector<std::uint32_t>& AOffsets,
-                                        const std::vector<std::uint32_t>& AByteCounts);
+std::vector<bool> FirstStripOfEachBlock(const std::vector<std::uint64_t>& AOffsets,
+                                        const std::vector<std::uint64_t>& AByteCounts);
 
 } // namespace kvaderon

@@ -268,6 +268,7 @@ void CopyStructure(const TAnalysisTiffInfo& AInfo, TBitDepthResult& AResult) {
     AResult.Compression = AInfo.Compression;
     AResult.SamplesPerPixel = AInfo.SamplesPerPixel;
     AResult.BigEndian = AInfo.BigEndian;
+    AResult.BigTiff = AInfo.BigTiff;
     AResult.PhotometricInterpretation = AInfo.PhotometricInterpretation;
     AResult.ExtraSamples = AInfo.ExtraSamples;
     AResult.PlanarConfiguration = AInfo.PlanarConfiguration;
@@ -276,7 +277,7 @@ void CopyStructure(const TAnalysisTiffInfo& AInfo, TBitDepthResult& AResult) {
 
 void CountTotals(const TAnalysisTiffInfo& AInfo, TBitDepthResult& AResult) {
     std::uint64_t bytes = 0;
-    for (std::uint32_t byteCount : AInfo.StripByteCounts)
+    for (std::uint64_t byteCount : AInfo.StripByteCounts)
         bytes += byteCount;
     AResult.TotalSamples = std::int64_t(bytes / 2);
     if (AInfo.ImageWidth > 0 && AInfo.ImageHeight > 0) {

@@ -39,6 +39,7 @@ struct TBitDepthResult {
     std::uint16_t SamplesPerPixel = 0;
     std::int32_t StripCount = 0;
     bool BigEndian = false;
+    bool BigTiff = false; // a BigTIFF file (8-byte offsets)
     std::uint16_t PhotometricInterpretation = 0;
     std::vector<std::uint16_t> ExtraSamples;
     std::uint16_t PlanarConfiguration = 0;

@@ -64,6 +64,7 @@ TAnalysisTiffInfo ReadAnalysisInfo(const TByteSource& AFile) {
 
     TAnalysisTiffInfo info;
     info.BigEndian = ifd.BigEndian;
+    info.BigTiff = ifd.Format.BigTiff;
     info.IFDOffset = ifd.Offset;
     info.IFDEntryCount = std::uint16_t(ifd.Entries.size());
     info.ImageWidth = std::uint16_t(fields.ImageWidth);
@@ -76,7 +77,7 @@ TAnalysisTiffInfo ReadAnalysisInfo(const TByteSource& AFile) {
     info.StripOffsets = std::move(fields.StripOffsets);
     info.StripByteCounts = std::move(fields.StripByteCounts);
     info.ExtraSamples = std::move(fields.ExtraSamples);
-    info.Layout = ReadFileLayout(AFile, info.BigEndian, info.IFDOffset);
+    info.Layout = ReadFileLayout(AFile, info.BigEndian, ifd.Format, info.IFDOffset);
     return info;
 }
 

@@ -14,7 +14,8 @@ class TByteSource;
 // What the analysis needs of a file; a missing tag leaves its default.
 struct TAnalysisTiffInfo {
     bool BigEndian = false;
-    std::uint32_t IFDOffset = 0;
+    std::uint64_t IFDOffset = 0;
+    bool BigTiff = false;
     std::uint16_t IFDEntryCount = 0;
     std::uint16_t ImageWidth = 0;
     std::uint16_t ImageHeight = 0;
@@ -23,8 +24,8 @@ struct TAnalysisTiffInfo {
     std::uint16_t PhotometricInterpretation = 1;
     std::uint16_t SamplesPerPixel = 1;
     std::uint16_t PlanarConfiguration = 1;
-    std::vector<std::uint32_t> StripOffsets;
-    std::vector<std::uint32_t> StripByteCounts;
+    std::vector<std::uint64_t> StripOffsets;
+    std::vector<std::uint64_t> StripByteCounts;
     std::vector<std::uint16_t> ExtraSamples;
     TFileLayout Layout; // every IFD of the file, the first one included
 };

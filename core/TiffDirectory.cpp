@@ -34,10 +34,10 @@ TImageRole RoleOf(const TImageFields& AFields, bool AFirst) {
     return AFirst ? TImageRole::irMain : TImageRole::irPage;
 }
 
-TTiffImage ImageOf(const TImageFields& AFields, std::uint32_t AOffset, std::uint16_t AEntryCount) {
+TTiffImage ImageOf(const TImageFields& AFields, std::uint64_t AOffset, std::uint64_t AEntryCount) {
     TTiffImage image;
     image.IFDOffset = AOffset;
-    image.IFDEntryCount = AEntryCount;
+    image.IFDEntryCount = std::uint16_t(AEntryCount); // at most MaxIFDEntries
     image.Width = AFields.ImageWidth;
     image.Height = AFields.ImageLength;
     image.BitsPerSample = AFields.BitsPerSample;
@@ -64,10 +64,11 @@ struct TChainNames {
 
 class TLayoutWalk {
 public:
-    TLayoutWalk(const TByteSource& AFile, bool ABigEndian) : FFile(AFile), FBigEndian(ABigEndian) {}
+    TLayoutWalk(const TByteSource& AFile, bool ABigEndian, TTiffFormat AFormat)
+        : FFile(AFile), FBigEndian(ABigEndian), FFormat(AFormat) {}
 
-    TFileLayout Walk(std::uint32_t AFirstIFD) {
-        FLayout.Structure.push_back({0, 8});
+    TFileLayout Walk(std::uint64_t AFirstIFD) {
+        FLayout.Structure.push_back({0, FFormat.HeaderSize()});
         Chain(AFirstIFD, {"IFD ", "", "", 0, true});
         return std::move(FLayout);
     }
@@ -75,13 +76,13 @@ public:
 private:
     // An IFD pointed at by another: its offset and how its chain is named.
     struct TChild {
-        std::uint32_t Offset;
+        std::uint64_t Offset;
         TChainNames Names;
     };
 
     // Follows next-IFD offsets from AOffset; the children of each IFD are walked before its next.
-    void Chain(std::uint32_t AOffset, const TChainNames& ANames) {
-        std::vector<std::uint32_t> followed;
+    void Chain(std::uint64_t AOffset, const TChainNames& ANames) {
+        std::vector<std::uint64_t> followed;
         for (std::uint32_t index = ANames.First; AOffset != 0; ++index) {
             if (std::find(followed.begin(), followed.end(), AOffset) != followed.end())
                 throw ETIFFError(walkDamage);
@@ -89,7 +90,7 @@ private:
                 return; // reached by another route: one IFD, walked once
             followed.push_back(AOffset);
             std::vector<TChild> children;
-            const std::uint32_t next = Visit(AOffset, ANames, index, children);
+            const std::uint64_t next = Visit(AOffset, ANames, index, children);
             for (const TChild& child : children)
                 Chain(child.Offset, child.Names);
             AOffset = next;
@@ -97,18 +98,19 @@ private:
     }
 
     // Reads the IFD at AOffset into the layout; returns its next IFD, 0 where its chain ends.
-    std::uint32_t Visit(std::uint32_t AOffset, const TChainNames& ANames, std::uint32_t AIndex,
+    std::uint64_t Visit(std::uint64_t AOffset, const TChainNames& ANames, std::uint32_t AIndex,
                         std::vector<TChild>& AChildren) {
         const bool first = FVisited.empty();
-        if (!first && AOffset < 8)
+        if (!first && AOffset < FFormat.HeaderSize())
             return 0; // inside the header: no IFD
         if (FVisited.size() == MaxIFDs)
             throw ETIFFError("В файле больше 1000 каталогов тегов (файл повреждён)");
         FVisited.insert(AOffset);
-        const std::optional<TStoredIFD> ifd = ReadStoredIFD(FFile, AOffset, FBigEndian);
+        const std::optional<TStoredIFD> ifd = ReadStoredIFD(FFile, AOffset, FBigEndian, FFormat);
         if (!ifd)
             return 0;
-        const std::uint64_t length = IFDCountSize + std::uint64_t(IFDEntrySize) * ifd->EntryCount + NextIFDSize;
+        const std::uint64_t entryBytes = SaturatedProduct(FFormat.EntrySize(), ifd->EntryCount);
+        const std::uint64_t length = std::min(entryBytes, FFile.Size()) + FFormat.CountSize() + FFormat.OffsetSize();
         AddIFDBytes(AOffset, std::min<std::uint64_t>(length, FFile.Size() - AOffset));
         if (!ifd->EntriesInside || ifd->EntryCount == 0 || ifd->EntryCount > MaxIFDEntries)
             return 0;
@@ -137,11 +139,11 @@ private:
     // Records the entry's out-of-line values and the IFDs it points at, and decodes its field;
     // false when the field cannot be read.
     bool ReadEntry(const TTiffEntry& AEntry, TImageFields& AFields, std::vector<TChild>& AChildren, bool AImages) {
-        const std::uint64_t bytes = std::uint64_t(AEntry.Count) * StoredDataTypeSize(AEntry.DataType);
-        if (bytes > 4)
-            Add(FLayout.Structure, ReadU32(AEntry.ValueField.data(), FBigEndian), bytes);
+        const std::uint64_t bytes = AEntry.StoredBytes();
+        if (bytes > AEntry.FieldSize)
+            Add(FLayout.Structure, AEntry.ValueOffset(FBigEndian), bytes);
         if (IsIFDPointerTag(AEntry.Tag) && !(AImages && AEntry.Tag == tagSubIFDs))
-            for (std::uint32_t child : Values(AEntry))
+            for (std::uint64_t child : Values(AEntry))
                 AChildren.push_back({child, {"IFD ", "", "", 0, false}});
         if (!AImages || !IsImageFieldTag(AEntry.Tag))
             return true;
@@ -154,7 +156,7 @@ private:
         }
     }
 
-    void AddSubIFDs(const std::vector<std::uint32_t>& AOffsets, const TTiffImage& AParent,
+    void AddSubIFDs(const std::vector<std::uint64_t>& AOffsets, const TTiffImage& AParent,
                     std::vector<TChild>& AChildren) {
         for (std::size_t k = 0; k < AOffsets.size(); ++k)
             AChildren.push_back(
@@ -184,10 +186,10 @@ private:
     // Counts the bytes of an array about to be read, each stored array once; more than the file
     // holds means the structure points into itself over and over.
     void ChargeArray(const TTiffEntry& AEntry) {
-        const std::uint64_t bytes = std::uint64_t(AEntry.Count) * GetDataTypeSize(AEntry.DataType);
         if (AEntry.IsInline() || AEntry.Count > MaxTagArrayCount)
             return;
-        const std::uint32_t offset = ReadU32(AEntry.ValueField.data(), FBigEndian);
+        const std::uint64_t bytes = AEntry.Count * GetDataTypeSize(AEntry.DataType);
+        const std::uint64_t offset = AEntry.ValueOffset(FBigEndian);
         if (!IsRangeInside(offset, bytes, FFile.Size()) || !FCharged.insert({offset, bytes}).second)
             return;
         FArrayBytes += bytes;
@@ -196,9 +198,11 @@ private:
     }
 
     // The entry's values as offsets or byte counts; nothing when they cannot be read.
-    std::vector<std::uint32_t> Values(TTiffEntry AEntry) {
+    std::vector<std::uint64_t> Values(TTiffEntry AEntry) {
         if (AEntry.DataType == dtIFD)
             AEntry.DataType = dtLong;
+        else if (AEntry.DataType == dtIFD8)
+            AEntry.DataType = dtLong8;
         ChargeArray(AEntry);
         try {
             return ReadTagCardinalArray(AEntry, FFile, FBigEndian, TArrayShortageText::astRequiredOnly);
@@ -219,8 +223,8 @@ private:
             }
             if (offsetsEntry == nullptr || countsEntry == nullptr)
                 continue;
-            const std::vector<std::uint32_t> offsets = Values(*offsetsEntry);
-            const std::vector<std::uint32_t> counts = Values(*countsEntry);
+            const std::vector<std::uint64_t> offsets = Values(*offsetsEntry);
+            const std::vector<std::uint64_t> counts = Values(*countsEntry);
             for (std::size_t i = 0; i < std::min(offsets.size(), counts.size()); ++i)
                 Add(FLayout.ImageData, offsets[i], counts[i]);
         }
@@ -228,10 +232,11 @@ private:
 
     const TByteSource& FFile;
     bool FBigEndian;
+    TTiffFormat FFormat;
     TFileLayout FLayout;
-    std::set<std::uint32_t> FVisited;
+    std::set<std::uint64_t> FVisited;
     std::map<std::uint64_t, std::uint64_t> FIFDBytes; // begin -> end of each IFD read
-    std::set<std::pair<std::uint32_t, std::uint64_t>> FCharged;
+    std::set<std::pair<std::uint64_t, std::uint64_t>> FCharged;
     std::uint64_t FArrayBytes = 0;
 };
 
@@ -255,6 +260,20 @@ void CheckFirstImageLayout(const std::vector<TTiffEntry>& AEntries, const TByteS
         throw ETIFFError("Тайловые TIFF не поддерживаются");
 }
 
+// The rest of a BigTIFF header: 8-byte offsets, a zero pad, then the first IFD's offset, returned.
+std::uint64_t ReadBigTiffHeader(const TByteSource& AFile, bool ABigEndian) {
+    if (AFile.Size() < 16)
+        throw ETIFFError("Файл слишком мал для BigTIFF");
+    std::uint8_t header[16];
+    AFile.Read(0, header, sizeof header);
+    const std::uint16_t offsetSize = ReadU16(header + 4, ABigEndian);
+    const std::uint16_t pad = ReadU16(header + 6, ABigEndian);
+    if (offsetSize != 8 || pad != 0)
+        throw ETIFFError(FormatText(
+            "Некорректный заголовок BigTIFF: размер смещений %d, заполнитель %d (ожидалось 8 и 0)", {offsetSize, pad}));
+    return ReadU64(header + 8, ABigEndian);
+}
+
 } // namespace
 
 TFirstIFD ReadFirstIFD(const TByteSource& AFile, const TFirstIFDTexts& ATexts) {
@@ -268,13 +287,11 @@ TFirstIFD ReadFirstIFD(const TByteSource& AFile, const TFirstIFDTexts& ATexts) {
         ifd.BigEndian = true;
     else if (!(header[0] == 'I' && header[1] == 'I'))
         throw ETIFFError(ATexts.BadSignature);
-    if (ReadU16(header + 2, ifd.BigEndian) == 43)
-        throw ETIFFError("BigTIFF не поддерживается");
-
-    ifd.Offset = ReadU32(header + 4, ifd.BigEndian);
+    ifd.Format.BigTiff = ReadU16(header + 2, ifd.BigEndian) == 43;
+    ifd.Offset = ifd.Format.BigTiff ? ReadBigTiffHeader(AFile, ifd.BigEndian) : ReadU32(header + 4, ifd.BigEndian);
     if (ifd.Offset >= fileSize)
         throw ETIFFError("Смещение IFD за пределами файла");
-    const std::optional<TStoredIFD> stored = ReadStoredIFD(AFile, ifd.Offset, ifd.BigEndian);
+    const std::optional<TStoredIFD> stored = ReadStoredIFD(AFile, ifd.Offset, ifd.BigEndian, ifd.Format);
     if (!stored)
         throw ETIFFError("Недостаточно данных для чтения количества записей IFD");
     if (stored->EntryCount == 0 || stored->EntryCount > MaxIFDEntries)
@@ -286,28 +303,29 @@ TFirstIFD ReadFirstIFD(const TByteSource& AFile, const TFirstIFDTexts& ATexts) {
     return ifd;
 }
 
-std::optional<TStoredIFD> ReadStoredIFD(const TByteSource& AFile, std::uint32_t AOffset, bool ABigEndian) {
+std::optional<TStoredIFD> ReadStoredIFD(const TByteSource& AFile, std::uint64_t AOffset, bool ABigEndian,
+                                        TTiffFormat AFormat) {
     const std::uint64_t size = AFile.Size();
-    if (!IsRangeInside(AOffset, IFDCountSize, size))
+    if (!IsRangeInside(AOffset, AFormat.CountSize(), size))
         return std::nullopt;
-    std::uint8_t countBytes[IFDCountSize];
-    AFile.Read(AOffset, countBytes, IFDCountSize);
+    std::uint8_t countBytes[8];
+    AFile.Read(AOffset, countBytes, AFormat.CountSize());
     TStoredIFD ifd;
-    ifd.EntryCount = ReadU16(countBytes, ABigEndian);
-    const std::uint64_t entriesAt = std::uint64_t(AOffset) + IFDCountSize;
-    const std::uint64_t entryBytes = std::uint64_t(IFDEntrySize) * ifd.EntryCount;
+    ifd.EntryCount = AFormat.BigTiff ? ReadU64(countBytes, ABigEndian) : ReadU16(countBytes, ABigEndian);
+    const std::uint64_t entriesAt = AOffset + AFormat.CountSize();
+    const std::uint64_t entryBytes = SaturatedProduct(AFormat.EntrySize(), ifd.EntryCount);
     ifd.EntriesInside = IsRangeInside(entriesAt, entryBytes, size);
-    if (!ifd.EntriesInside)
+    if (!ifd.EntriesInside || ifd.EntryCount > MaxIFDEntries)
         return ifd;
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(entryBytes));
     AFile.Read(entriesAt, bytes.data(), bytes.size());
-    ifd.Entries.reserve(ifd.EntryCount);
+    ifd.Entries.reserve(std::size_t(ifd.EntryCount));
     for (std::size_t i = 0; i < ifd.EntryCount; ++i)
-        ifd.Entries.push_back(DecodeEntry(bytes.data() + IFDEntrySize * i, ABigEndian));
-    if (IsRangeInside(entriesAt + entryBytes, NextIFDSize, size)) {
-        std::uint8_t next[NextIFDSize];
-        AFile.Read(entriesAt + entryBytes, next, NextIFDSize);
-        ifd.NextIFD = ReadU32(next, ABigEndian);
+        ifd.Entries.push_back(DecodeEntry(bytes.data() + AFormat.EntrySize() * i, ABigEndian, AFormat));
+    if (IsRangeInside(entriesAt + entryBytes, AFormat.OffsetSize(), size)) {
+        std::uint8_t next[8];
+        AFile.Read(entriesAt + entryBytes, next, AFormat.OffsetSize());
+        ifd.NextIFD = AFormat.BigTiff ? ReadU64(next, ABigEndian) : ReadU32(next, ABigEndian);
     }
     return ifd;
 }
@@ -322,15 +340,16 @@ std::vector<bool> LastOfEachTag(const std::vector<TTiffEntry>& AEntries) {
     return last;
 }
 
-TFileLayout ReadFileLayout(const TByteSource& AFile, bool ABigEndian, std::uint32_t AFirstIFD) {
-    return TLayoutWalk(AFile, ABigEndian).Walk(AFirstIFD);
+TFileLayout ReadFileLayout(const TByteSource& AFile, bool ABigEndian, TTiffFormat AFormat, std::uint64_t AFirstIFD) {
+    return TLayoutWalk(AFile, ABigEndian, AFormat).Walk(AFirstIFD);
 }
 
-std::vector<TByteRange> RangesBesideStrips(const TFileLayout& ALayout, const std::vector<std::uint32_t>& AOffsets,
-                                           const std::vector<std::uint32_t>& AByteCounts) {
+std::vector<TByteRange> RangesBesideStrips(const TFileLayout& ALayout, const std::vector<std::uint64_t>& AOffsets,
+                                           const std::vector<std::uint64_t>& AByteCounts) {
     std::set<std::pair<std::uint64_t, std::uint64_t>> strips;
     for (std::size_t i = 0; i < AOffsets.size() && i < AByteCounts.size(); ++i)
-        strips.insert({AOffsets[i], std::uint64_t(AOffsets[i]) + AByteCounts[i]});
+        if (AByteCounts[i] <= UINT64_MAX - AOffsets[i]) // a strip past every file matches no data
+            strips.insert({AOffsets[i], AOffsets[i] + AByteCounts[i]});
     std::vector<TByteRange> ranges = ALayout.Structure;
     for (const TByteRange& data : ALayout.ImageData)
         if (strips.count({data.Begin, data.End}) == 0)

@@ -26,12 +26,14 @@ struct TFirstIFDTexts {
 
 struct TFirstIFD {
     bool BigEndian = false;
-    std::uint32_t Offset = 0;
+    TTiffFormat Format;
+    std::uint64_t Offset = 0;
     std::vector<TTiffEntry> Entries;
 };
 
 // Reads the header and the entries of the first IFD and refuses, by raising ETIFFError with the
-// Russian reason, a file too small, of a wrong signature, a BigTIFF, a first IFD outside the file,
+// Russian reason, a file too small, of a wrong signature, a BigTIFF header of other than 8-byte
+// offsets, a first IFD outside the file,
 // of no or more than MaxIFDEntries entries or cut short, and a first image of a layout the readers
 // do not handle: a reduced-resolution copy (NewSubfileType bit 0) or a tiled image. Reads nothing
 // outside the file.
@@ -39,15 +41,16 @@ TFirstIFD ReadFirstIFD(const TByteSource& AFile, const TFirstIFDTexts& ATexts);
 
 // An IFD as the file stores it.
 struct TStoredIFD {
-    std::uint16_t EntryCount = 0;
+    std::uint64_t EntryCount = 0;
     bool EntriesInside = false;      // whether all EntryCount entries lie inside the file
-    std::vector<TTiffEntry> Entries; // empty unless EntriesInside
-    std::uint32_t NextIFD = 0;       // 0 also where the next-IFD offset would lie outside the file
+    std::vector<TTiffEntry> Entries; // empty unless EntriesInside, and beyond MaxIFDEntries
+    std::uint64_t NextIFD = 0;       // 0 also where the next-IFD offset would lie outside the file
 };
 
 // The IFD at AOffset, read only where it lies inside the file; nothing when not even its entry
 // count does. Every reader and walk of IFDs reads them here.
-std::optional<TStoredIFD> ReadStoredIFD(const TByteSource& AFile, std::uint32_t AOffset, bool ABigEndian);
+std::optional<TStoredIFD> ReadStoredIFD(const TByteSource& AFile, std::uint64_t AOffset, bool ABigEndian,
+                                        TTiffFormat AFormat);
 
 // For each entry, whether it is the last one of its tag: earlier duplicates of a tag are neither
 // decoded nor used, the last one counts.
@@ -72,12 +75,12 @@ struct TFileLayout {
 // A chain of next-IFD offsets that comes back to an IFD it already followed, IFDs whose bytes
 // overlap, more than 1000 IFDs, or more arrays than the file can hold raise ETIFFError: the file
 // is damaged. Failures to read the file (platform::ESystemError) pass through.
-TFileLayout ReadFileLayout(const TByteSource& AFile, bool ABigEndian, std::uint32_t AFirstIFD);
+TFileLayout ReadFileLayout(const TByteSource& AFile, bool ABigEndian, TTiffFormat AFormat, std::uint64_t AFirstIFD);
 
 // The byte ranges the first image's strips (AOffsets, AByteCounts) must not cover: the layout's
 // structure and the other images' data, but for data that is one of these very strips (a reduced
 // image stored as the main image's own strips).
-std::vector<TByteRange> RangesBesideStrips(const TFileLayout& ALayout, const std::vector<std::uint32_t>& AOffsets,
-                                           const std::vector<std::uint32_t>& AByteCounts);
+std::vector<TByteRange> RangesBesideStrips(const TFileLayout& ALayout, const std::vector<std::uint64_t>& AOffsets,
+                                           const std::vector<std::uint64_t>& AByteCounts);
 
 } // namespace kvaderon

@@ -54,16 +54,16 @@ void DecodeImageField(const TTiffEntry& AEntry, const TByteSource& AFile, bool A
     auto cardinals = [&](const TTiffEntry& AAs) { return ReadTagCardinalArray(AAs, AFile, ABigEndian, AShortageText); };
     switch (AEntry.Tag) {
     case tagNewSubfileType:
-        AFields.NewSubfileType = scalar();
+        AFields.NewSubfileType = std::uint32_t(scalar());
         break;
     case tagSubfileType:
         AFields.SubfileType = word();
         break;
     case tagImageWidth:
-        AFields.ImageWidth = scalar();
+        AFields.ImageWidth = std::uint32_t(scalar());
         break;
     case tagImageLength:
-        AFields.ImageLength = scalar();
+        AFields.ImageLength = std::uint32_t(scalar());
         break;
     case tagBitsPerSample:
         AFields.BitsPerSample = words();
@@ -90,6 +90,8 @@ void DecodeImageField(const TTiffEntry& AEntry, const TByteSource& AFile, bool A
         TTiffEntry asLong = AEntry;
         if (asLong.DataType == dtIFD)
             asLong.DataType = dtLong;
+        else if (asLong.DataType == dtIFD8)
+            asLong.DataType = dtLong8;
         AFields.SubIFDs = cardinals(asLong);
         break;
     }

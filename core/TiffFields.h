@@ -22,12 +22,12 @@ struct TImageFields {
     std::vector<std::uint16_t> BitsPerSample; // as stored; empty when absent
     std::uint16_t Compression = 1;
     std::uint16_t PhotometricInterpretation = 1;
-    std::vector<std::uint32_t> StripOffsets;
+    std::vector<std::uint64_t> StripOffsets;
     std::uint16_t SamplesPerPixel = 1;
-    std::vector<std::uint32_t> StripByteCounts;
+    std::vector<std::uint64_t> StripByteCounts;
     std::uint16_t PlanarConfiguration = 1;
     bool IsTiled = false;
-    std::vector<std::uint32_t> SubIFDs;
+    std::vector<std::uint64_t> SubIFDs;
     std::vector<std::uint16_t> ExtraSamples;
     std::uint16_t SampleFormat = 1;
 };
@@ -37,7 +37,7 @@ bool IsImageFieldTag(std::uint16_t ATag);
 
 // Decodes AEntry into its field of AFields (scalars keep the low 16 bits where the field has
 // them, the first value of several); a tag that is no field leaves AFields as it was. A SubIFDs
-// entry of type IFD is read as LONG. Raises ETIFFError with the reader's message when the values
+// entry of type IFD is read as LONG, of type IFD8 as LONG8. Raises ETIFFError with the reader's message when the values
 // cannot be read; the array messages are worded as AShortageText says.
 void DecodeImageField(const TTiffEntry& AEntry, const TByteSource& AFile, bool ABigEndian,
                       TArrayShortageText AShortageText, TImageFields& AFields);

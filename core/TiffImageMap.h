@@ -14,7 +14,7 @@ struct TTiffImage {
     std::string Where;   // "IFD 0", "IFD 1", "SubIFD 0 of IFD 0", …
     std::string WhereRu; // the same for the report: "SubIFD 0 в IFD 0"
     TImageRole Role = TImageRole::irPage;
-    std::uint32_t IFDOffset = 0;
+    std::uint64_t IFDOffset = 0;
     std::uint16_t IFDEntryCount = 0;
     std::uint32_t Width = 0;
     std::uint32_t Height = 0;
@@ -25,8 +25,8 @@ struct TTiffImage {
     std::uint16_t PlanarConfiguration = 1;
     std::uint16_t SampleFormat = 1;
     std::vector<std::uint16_t> ExtraSamples;
-    std::vector<std::uint32_t> StripOffsets;
-    std::vector<std::uint32_t> StripByteCounts;
+    std::vector<std::uint64_t> StripOffsets;
+    std::vector<std::uint64_t> StripByteCounts;
     bool IsTiled = false;
     bool IsComplete = true; // false when a tag of the IFD could not be read
 

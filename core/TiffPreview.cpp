@@ -25,8 +25,8 @@ class TStripStream {
 public:
     TStripStream(const TTiffStructure& AInfo, std::size_t AFirst, std::size_t ACount, std::uint64_t AFileSize) {
         for (std::size_t i = AFirst; i < AFirst + ACount; ++i) {
-            const std::uint32_t offset = AInfo.StripOffsets[i];
-            const std::uint32_t length = AInfo.StripByteCounts[i];
+            const std::uint64_t offset = AInfo.StripOffsets[i];
+            const std::uint64_t length = AInfo.StripByteCounts[i];
             if (length == 0 || !IsRangeInside(offset, length, AFileSize))
                 continue;
             FStrips.push_back({FLength, offset, length});

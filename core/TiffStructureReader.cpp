@@ -121,6 +121,7 @@ TTiffStructure ParseTIFFStructure(const TByteSource& AFile) {
 
     TTiffStructure result;
     result.BigEndian = big;
+    result.BigTiff = ifd.Format.BigTiff;
     result.IFDOffset = ifd.Offset;
     result.IFDEntryCount = std::uint16_t(ifd.Entries.size());
     result.ImageWidth = fields.ImageWidth;
@@ -134,7 +135,7 @@ TTiffStructure ParseTIFFStructure(const TByteSource& AFile) {
     result.StripOffsets = std::move(fields.StripOffsets);
     result.StripByteCounts = std::move(fields.StripByteCounts);
     result.ExtraSamples = std::move(fields.ExtraSamples);
-    result.Layout = ReadFileLayout(AFile, big, ifd.Offset);
+    result.Layout = ReadFileLayout(AFile, big, ifd.Format, ifd.Offset);
     return result;
 }
 

@@ -12,7 +12,8 @@ class TByteSource;
 
 struct TTiffStructure {
     bool BigEndian = false;
-    std::uint32_t IFDOffset = 0;
+    std::uint64_t IFDOffset = 0;
+    bool BigTiff = false;
     std::uint16_t IFDEntryCount = 0;
     std::uint32_t ImageWidth = 0;  // 0 when absent
     std::uint32_t ImageLength = 0; // 0 when absent
@@ -22,8 +23,8 @@ struct TTiffStructure {
     std::uint16_t SamplesPerPixel = 1;
     std::uint16_t PlanarConfiguration = 1;
     std::uint16_t SampleFormat = 1;
-    std::vector<std::uint32_t> StripOffsets;
-    std::vector<std::uint32_t> StripByteCounts;
+    std::vector<std::uint64_t> StripOffsets;
+    std::vector<std::uint64_t> StripByteCounts;
     std::vector<std::uint16_t> ExtraSamples;
     TFileLayout Layout; // every IFD of the file, the first one included
 };

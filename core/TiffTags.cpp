@@ -5,27 +5,46 @@
 #include "FileRange.h"
 #include "TextFormat.h"
 
+#include <algorithm>
+
 namespace kvaderon {
 
 namespace {
 
-bool IsReadableDataType(std::uint16_t ADataType) {
-    return ADataType == dtByte || ADataType == dtShort || ADataType == dtLong;
+// LONG8 belongs to BigTIFF alone: a classic file that uses it is refused as before.
+bool IsReadableDataType(const TTiffEntry& AEntry) {
+    return AEntry.DataType == dtByte || AEntry.DataType == dtShort || AEntry.DataType == dtLong ||
+           (AEntry.DataType == dtLong8 && AEntry.FieldSize == 8);
 }
 
-std::uint32_t DecodeValue(const std::uint8_t* AData, std::uint16_t ADataType, bool ABigEndian) {
+std::uint64_t DecodeValue(const std::uint8_t* AData, std::uint16_t ADataType, bool ABigEndian) {
     switch (ADataType) {
     case dtByte:
         return AData[0];
     case dtShort:
         return ReadU16(AData, ABigEndian);
+    case dtLong8:
+        return ReadU64(AData, ABigEndian);
     default:
         return ReadU32(AData, ABigEndian);
     }
 }
 
+const char* TypeName(std::uint16_t ADataType) {
+    switch (ADataType) {
+    case dtByte:
+        return "BYTE";
+    case dtShort:
+        return "SHORT";
+    case dtLong8:
+        return "LONG8";
+    default:
+        return "LONG";
+    }
+}
+
 void CheckDataType(const TTiffEntry& AEntry) {
-    if (!IsReadableDataType(AEntry.DataType))
+    if (!IsReadableDataType(AEntry))
         throw ETIFFError(FormatText("Тег %d: неподдерживаемый DataType %d", {AEntry.Tag, AEntry.DataType}));
 }
 
@@ -43,7 +62,7 @@ std::vector<T> ReadTagArray(const TTiffEntry& AEntry, const TByteSource& AFile, 
     const std::uint8_t* data = AEntry.ValueField.data();
     std::vector<std::uint8_t> stored;
     if (!AEntry.IsInline()) {
-        const std::uint32_t offset = ReadU32(AEntry.ValueField.data(), ABigEndian);
+        const std::uint64_t offset = AEntry.ValueOffset(ABigEndian);
         if (offset >= fileSize)
             throw ETIFFError(FormatText("Тег %d: смещение массива за пределами файла", {AEntry.Tag}));
         const std::uint64_t required = std::uint64_t(AEntry.Count) * size;
@@ -59,26 +78,39 @@ std::vector<T> ReadTagArray(const TTiffEntry& AEntry, const TByteSource& AFile, 
         data = stored.data();
     }
     values.reserve(AEntry.Count); // only now that the file is known to hold them
-    for (std::uint32_t i = 0; i < AEntry.Count; ++i)
+    for (std::uint64_t i = 0; i < AEntry.Count; ++i)
         values.push_back(T(DecodeValue(data + std::uint64_t(i) * size, AEntry.DataType, ABigEndian)));
     return values;
 }
 
 } // namespace
 
-std::uint32_t ReadTagValue(const TTiffEntry& AEntry, const TByteSource& AFile, bool ABigEndian) {
+std::uint64_t TTiffEntry::StoredBytes() const {
+    return SaturatedProduct(Count, StoredDataTypeSize(DataType));
+}
+
+TTiffEntry DecodeEntry(const std::uint8_t* AEntry, bool ABigEndian, TTiffFormat AFormat) {
+    TTiffEntry entry;
+    entry.Tag = ReadU16(AEntry, ABigEndian);
+    entry.DataType = ReadU16(AEntry + 2, ABigEndian);
+    entry.Count = AFormat.BigTiff ? ReadU64(AEntry + 4, ABigEndian) : ReadU32(AEntry + 4, ABigEndian);
+    const std::uint8_t* field = AEntry + 4 + AFormat.OffsetSize();
+    std::copy(field, field + AFormat.OffsetSize(), entry.ValueField.begin());
+    entry.FieldSize = std::uint8_t(AFormat.OffsetSize());
+    return entry;
+}
+
+std::uint64_t ReadTagValue(const TTiffEntry& AEntry, const TByteSource& AFile, bool ABigEndian) {
     CheckDataType(AEntry);
     if (AEntry.IsInline())
         return DecodeValue(AEntry.ValueField.data(), AEntry.DataType, ABigEndian);
-    const std::uint32_t offset = ReadU32(AEntry.ValueField.data(), ABigEndian);
+    const std::uint64_t offset = AEntry.ValueOffset(ABigEndian);
     if (offset >= AFile.Size())
         throw ETIFFError(FormatText("Тег %d: смещение значения за пределами файла", {AEntry.Tag}));
     const std::uint32_t size = GetDataTypeSize(AEntry.DataType);
-    if (!IsRangeInside(offset, size, AFile.Size())) {
-        const char* typeName = AEntry.DataType == dtByte ? "BYTE" : AEntry.DataType == dtShort ? "SHORT" : "LONG";
-        throw ETIFFError(FormatText("Тег %d: недостаточно данных для %s", {AEntry.Tag, typeName}));
-    }
-    std::uint8_t stored[4];
+    if (!IsRangeInside(offset, size, AFile.Size()))
+        throw ETIFFError(FormatText("Тег %d: недостаточно данных для %s", {AEntry.Tag, TypeName(AEntry.DataType)}));
+    std::uint8_t stored[8];
     AFile.Read(offset, stored, size);
     return DecodeValue(stored, AEntry.DataType, ABigEndian);
 }
@@ -88,9 +120,9 @@ std::vector<std::uint16_t> ReadTagWordArray(const TTiffEntry& AEntry, const TByt
     return ReadTagArray<std::uint16_t>(AEntry, AFile, ABigEndian, AShortageText);
 }
 
-std::vector<std::uint32_t> ReadTagCardinalArray(const TTiffEntry& AEntry, const TByteSource& AFile, bool ABigEndian,
+std::vector<std::uint64_t> ReadTagCardinalArray(const TTiffEntry& AEntry, const TByteSource& AFile, bool ABigEndian,
                                                 TArrayShortageText AShortageText) {
-    return ReadTagArray<std::uint32_t>(AEntry, AFile, ABigEndian, AShortageText);
+    return ReadTagArray<std::uint64_t>(AEntry, AFile, ABigEndian, AShortageText);
 }
 
 } // namespace kvaderon

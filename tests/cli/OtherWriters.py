@@ -1,7 +1,9 @@
 # Files written by real TIFF writers (tifffile, PIL, vips, tiffcp), inverted by kvaderon-cli and
 # decoded by tifffile: each positive must be the inverse of its negative (signed samples: the
 # sign bit kept, the other 15 bits flipped; alpha channels kept), inverting it again must give
-# the negative back byte for byte, and floating-point files must be refused by both commands.
+# the negative back byte for byte, verify must hold, and floating-point files must be refused by
+# both commands. BigTIFF files (tifffile's bigtiff=True, tiffcp -8) are read by vips too, whose
+# inverse of the negative must be the positive, and analyze --json must name them BigTIFF.
 # Usage: OtherWriters.py KVADERON-CLI. Exits 77 (skipped) when a writer is missing.
 import os
 import shutil
@@ -36,9 +38,9 @@ def write_tifffile(path, data, **options):
     tifffile.imwrite(path, data, compression=None, **options)
 
 
-def write_subifds(path, data, **options):
+def write_subifds(path, data, bigtiff=False, **options):
     # Two reduced copies as SubIFDs: tifffile chains them by their next-IFD offsets too.
-    with tifffile.TiffWriter(path) as tif:
+    with tifffile.TiffWriter(path, bigtiff=bigtiff) as tif:
         tif.write(data, subifds=2, **options)
         tif.write(data[::2, ::2], subfiletype=1, **options)
         tif.write(data[::4, ::4], subfiletype=1, **options)
@@ -76,9 +78,9 @@ def expected_positive(path):
     return flipped.view(negative.dtype)
 
 
-def invert(path, folder):
+def invert(path, folder, *options):
     os.makedirs(folder, exist_ok=True)
-    result = run("invert", "--out", folder, path)
+    result = run("invert", "--out", folder, *options, path)
     return result, os.path.join(folder, os.path.basename(path))
 
 
@@ -90,17 +92,42 @@ def check(name, condition, detail=""):
         failures.append(f"{name}: {detail}")
 
 
-def check_positive(name, path, work):
-    result, positive = invert(path, os.path.join(work, "positive"))
+def is_bigtiff(path):
+    with open(path, "rb") as file:
+        header = file.read(4)
+    return header in (b"II\x2b\x00", b"MM\x00\x2b")
+
+
+def vips_value(operation, image):
+    return float(subprocess.run(["vips", operation, image], capture_output=True, text=True, check=True).stdout)
+
+
+def check_by_vips(name, path, positive, work):
+    # vips inverts unsigned samples as 65535 - value: the positive less that is zero everywhere.
+    inverse = os.path.join(work, "vips-inverse.v")
+    difference = os.path.join(work, "vips-difference.v")
+    subprocess.run(["vips", "invert", path, inverse], check=True)
+    subprocess.run(["vips", "subtract", positive, inverse, difference], check=True)
+    extremes = (vips_value("min", difference), vips_value("max", difference))
+    check(name, extremes == (0.0, 0.0), f"vips reads the positive as other than the inverse: {extremes}")
+
+
+def check_positive(name, path, work, *invert_options):
+    result, positive = invert(path, os.path.join(work, "positive"), *invert_options)
     if result.returncode != 0:
         return check(name, False, result.stdout + result.stderr)
     decoded = tifffile.imread(positive)
     check(name, numpy.array_equal(decoded, expected_positive(path)), "the positive is not the inverse")
-    again, restored = invert(positive, os.path.join(work, "again"))
+    again, restored = invert(positive, os.path.join(work, "again"), *invert_options)
     with open(path, "rb") as negative, open(restored, "rb") as back:
         check(name, again.returncode == 0 and negative.read() == back.read(), "inverting twice differs")
-    analysis = run("analyze", path)
+    verified = run("verify", *invert_options, path, positive)
+    check(name, verified.returncode == 0, verified.stdout + verified.stderr)
+    analysis = run("analyze", "--json", path)
     check(name, analysis.returncode == 0, analysis.stdout + analysis.stderr)
+    check(name, ('"BigTIFF":true' in analysis.stdout) == is_bigtiff(path), "analyze names the format wrongly")
+    if is_bigtiff(path):
+        check_by_vips(name, path, positive, work)
 
 
 def check_refused(name, path, work, reason):
@@ -154,6 +181,17 @@ def cases(work):
         vips_copy(at("rgba-source.tif"), p)), None
     yield "PIL grey without SamplesPerPixel", lambda p: write_pil(p, grey), None
     yield "tifffile SubIFDs of type IFD, chained", lambda p: write_subifds(p, rgb, photometric="rgb"), None
+    yield "tifffile BigTIFF RGB", lambda p: write_tifffile(p, rgb, photometric="rgb", bigtiff=True), None
+    yield "tifffile BigTIFF big-endian grey", lambda p: write_tifffile(p, grey, bigtiff=True, byteorder=">"), None
+    yield "tifffile BigTIFF planar RGB", lambda p: write_tifffile(
+        p, numpy.moveaxis(rgb, 2, 0), photometric="rgb", planarconfig="separate", bigtiff=True), None
+    yield "tifffile BigTIFF SubIFDs of type IFD8", lambda p: write_subifds(
+        p, rgb, bigtiff=True, photometric="rgb"), None
+    yield "tiffcp -8 RGB", lambda p: (
+        write_tifffile(at("rgb-source.tif"), rgb, photometric="rgb"), tiffcp(at("rgb-source.tif"), p, "-8")), None
+    yield "tiffcp -8 big-endian RGB in strips", lambda p: (
+        write_tifffile(at("rgb-source-2.tif"), rgb, photometric="rgb"),
+        tiffcp(at("rgb-source-2.tif"), p, "-8", "-B", "-r", "3")), None
 
 def main():
     with tempfile.TemporaryDirectory() as work:
@@ -168,6 +206,9 @@ def main():
                 continue
             if refusal is None:
                 check_positive(name, path, folder)
+                if "SubIFDs" in name:
+                    check_positive(name + ", with previews", path, os.path.join(folder, "previews"),
+                                   "--invert-previews")
             else:
                 check_refused(name, path, folder, refusal)
     for failure in failures:

@@ -82,6 +82,9 @@ TEST(AnalysisReport, SecondColumnStartsAtTheSamePlaceForOtherValues) {
     EXPECT_EQ(lines[7], "Сжатие: Неизвестно [7777]             Макс. значение семпла: 4660 (0x1234)");
     EXPECT_EQ(lines[8], "Миниатюра: есть                       Мин. значение семпла: 255 (0x00FF)");
     EXPECT_EQ(lines[10], "");
+    result.BigTiff = true;
+    EXPECT_EQ(Lines(PlainText(BuildAnalysisReport("a.tif", result)))[3],
+              "Размеры (Ш×В): 4000×6000              Порядок байтов: Macintosh (Big-Endian), BigTIFF");
 }
 
 // The words of each verdict come from the analyses' tests; here, its colour.

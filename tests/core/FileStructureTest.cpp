@@ -146,7 +146,6 @@ TEST(FileStructure, AStripOverAnyStructureIsDamageForEveryReader) {
 
 // Files whose first image is not one the rules describe, refused before any misleading check.
 TEST(FileStructure, LayoutsAreRefusedByTheirRealCause) {
-    const std::string bigTiff = "BigTIFF не поддерживается";
     const std::string tiled = "Тайловые TIFF не поддерживаются";
     const std::string reduced = "Первое изображение файла — уменьшенная копия; основное изображение в файле не первое";
     auto tiles = [](TTiffBuilder& AImage) { // the one strip becomes the one tile
@@ -159,7 +158,6 @@ TEST(FileStructure, LayoutsAreRefusedByTheirRealCause) {
         std::string Reason;
     };
     const std::vector<TCase> cases = {
-        {"BigTIFF header", [](TTiffBuilder& A) { A.Version(43); }, bigTiff},
         {"tiled 16-bit image", tiles, tiled},
         {"tiled 8-bit image",
          [&](TTiffBuilder& A) {

@@ -169,8 +169,8 @@ TEST(AnalyzerReader, DeliversTheValuesOfBothByteOrders) {
         EXPECT_EQ(parsed.Info.PhotometricInterpretation, 2);
         EXPECT_EQ(parsed.Info.PlanarConfiguration, 2);
         EXPECT_EQ(parsed.Info.ExtraSamples, (std::vector<std::uint16_t>{0, 2}));
-        EXPECT_EQ(parsed.Info.StripOffsets, (std::vector<std::uint32_t>{8, 10}));
-        EXPECT_EQ(parsed.Info.StripByteCounts, (std::vector<std::uint32_t>{2, 200}));
+        EXPECT_EQ(parsed.Info.StripOffsets, (std::vector<std::uint64_t>{8, 10}));
+        EXPECT_EQ(parsed.Info.StripByteCounts, (std::vector<std::uint64_t>{2, 200}));
     }
 }
 

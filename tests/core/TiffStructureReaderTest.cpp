@@ -138,7 +138,7 @@ TEST(ParseTIFFStructure, ReadsResultsInEitherByteOrder) {
         EXPECT_EQ(s.PlanarConfiguration, 2);
         EXPECT_EQ(s.SampleFormat, 2);
         EXPECT_EQ(s.StripOffsets.size(), 4u);
-        EXPECT_EQ(s.StripByteCounts, std::vector<std::uint32_t>(4, 16));
+        EXPECT_EQ(s.StripByteCounts, std::vector<std::uint64_t>(4, 16));
         EXPECT_EQ(s.ExtraSamples, std::vector<std::uint16_t>{2});
     }
 }
@@ -187,7 +187,7 @@ TEST(ParseTIFFStructure, ArrayEndingAtTheLastByteIsAccepted) {
     builder.Entries().back().RawField = size;
     TBytes bytes = builder.Build();
     bytes.insert(bytes.end(), {10, 0, 0, 0, 12, 0, 0, 0});
-    EXPECT_EQ(Parse(bytes).StripOffsets, (std::vector<std::uint32_t>{10, 12}));
+    EXPECT_EQ(Parse(bytes).StripOffsets, (std::vector<std::uint64_t>{10, 12}));
     bytes.pop_back();
     EXPECT_EQ(RefusalOf(bytes), "Тег 273: недостаточно данных для массива (требуется 8 байт, доступно 7)");
 }

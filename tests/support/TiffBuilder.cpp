@@ -16,13 +16,16 @@ std::uint32_t TypeSize(std::uint16_t ADataType) {
     case dtShort:
         return 2;
     case dtRational:
+    case dtLong8:
+    case dtSLong8:
+    case dtIFD8:
         return 8;
     default:
         return 4;
     }
 }
 
-void Put(TBytes& AOut, std::size_t AAt, std::uint32_t AValue, std::uint32_t ASize, bool ABigEndian) {
+void Put(TBytes& AOut, std::size_t AAt, std::uint64_t AValue, std::uint32_t ASize, bool ABigEndian) {
     if (AOut.size() < AAt + ASize)
         AOut.resize(AAt + ASize);
     for (std::uint32_t i = 0; i < ASize; ++i) {
@@ -34,7 +37,7 @@ void Put(TBytes& AOut, std::size_t AAt, std::uint32_t AValue, std::uint32_t ASiz
 } // namespace
 
 std::uint32_t TTiffBuilder::AddBlob(const TBytes& ABytes) {
-    const auto offset = std::uint32_t(8 + FBlobs.size());
+    const auto offset = std::uint32_t(FFormat.HeaderSize() + FBlobs.size());
     FBlobs.insert(FBlobs.end(), ABytes.begin(), ABytes.end());
     return offset;
 }
@@ -42,7 +45,7 @@ std::uint32_t TTiffBuilder::AddBlob(const TBytes& ABytes) {
 std::uint32_t TTiffBuilder::AddIFD(const std::vector<TEntry>& AEntries, std::uint32_t ANextIFD) {
     if (FBlobs.size() % 2)
         FBlobs.push_back(0);
-    const std::size_t at = 8 + FBlobs.size();
+    const std::size_t at = FFormat.HeaderSize() + FBlobs.size();
     TBytes out(at);
     WriteIFD(out, at, AEntries, ANextIFD, std::nullopt);
     FBlobs.insert(FBlobs.end(), out.begin() + std::ptrdiff_t(at), out.end());
@@ -67,8 +70,8 @@ TTiffBuilder& TTiffBuilder::Add(std::uint16_t ATag, std::uint16_t ADataType, std
     return *this;
 }
 
-TTiffBuilder& TTiffBuilder::AddRaw(std::uint16_t ATag, std::uint16_t ADataType, std::uint32_t ACount,
-                                   std::uint32_t ARawField) {
+TTiffBuilder& TTiffBuilder::AddRaw(std::uint16_t ATag, std::uint16_t ADataType, std::uint64_t ACount,
+                                   std::uint64_t ARawField) {
     FEntries.push_back({ATag, ADataType, ACount, {}, ARawField});
     return *this;
 }
@@ -88,12 +91,12 @@ TTiffBuilder& TTiffBuilder::Version(std::uint16_t AVersion) {
     return *this;
 }
 
-TTiffBuilder& TTiffBuilder::IFDOffset(std::uint32_t AOffset) {
+TTiffBuilder& TTiffBuilder::IFDOffset(std::uint64_t AOffset) {
     FIFDOffset = AOffset;
     return *this;
 }
 
-TTiffBuilder& TTiffBuilder::EntryCount(std::uint16_t ACount) {
+TTiffBuilder& TTiffBuilder::EntryCount(std::uint64_t ACount) {
     FEntryCount = ACount;
     return *this;
 }
@@ -104,50 +107,58 @@ TTiffBuilder& TTiffBuilder::SecondIFD(std::vector<TEntry> AEntries) {
 }
 
 void TTiffBuilder::WriteIFD(TBytes& AOut, std::size_t AAt, const std::vector<TEntry>& AEntries, std::uint32_t ANextIFD,
-                            std::optional<std::uint16_t> ACountOverride) const {
-    Put(AOut, AAt, ACountOverride.value_or(std::uint16_t(AEntries.size())), 2, FBigEndian);
-    const std::size_t afterIFD = AAt + 2 + 12 * AEntries.size() + 4;
+                            std::optional<std::uint64_t> ACountOverride) const {
+    const std::uint32_t countSize = FFormat.CountSize();
+    const std::uint32_t entrySize = FFormat.EntrySize();
+    const std::uint32_t fieldSize = FFormat.OffsetSize();
+    Put(AOut, AAt, ACountOverride.value_or(AEntries.size()), countSize, FBigEndian);
+    const std::size_t afterIFD = AAt + countSize + entrySize * AEntries.size() + fieldSize;
     if (AOut.size() < afterIFD)
         AOut.resize(afterIFD);
     for (std::size_t i = 0; i < AEntries.size(); ++i) {
         const TEntry& entry = AEntries[i];
-        const std::size_t at = AAt + 2 + 12 * i;
+        const std::size_t at = AAt + countSize + entrySize * i;
+        const std::size_t fieldAt = at + 4 + fieldSize;
         Put(AOut, at, entry.Tag, 2, FBigEndian);
         Put(AOut, at + 2, entry.DataType, 2, FBigEndian);
-        Put(AOut, at + 4, entry.Count, 4, FBigEndian);
+        Put(AOut, at + 4, entry.Count, fieldSize, FBigEndian);
         if (entry.RawField) {
-            Put(AOut, at + 8, *entry.RawField, 4, FBigEndian);
+            Put(AOut, fieldAt, *entry.RawField, fieldSize, FBigEndian);
             continue;
         }
-        const std::uint32_t size = std::min<std::uint32_t>(TypeSize(entry.DataType), 4);
-        std::size_t valuesAt = at + 8;
-        if (std::uint64_t(entry.Count) * TypeSize(entry.DataType) > 4) {
+        const std::uint32_t size = std::min<std::uint32_t>(TypeSize(entry.DataType), fieldSize);
+        std::size_t valuesAt = fieldAt;
+        if (entry.Count * TypeSize(entry.DataType) > fieldSize) {
             valuesAt = AOut.size();
-            Put(AOut, at + 8, std::uint32_t(valuesAt), 4, FBigEndian);
+            Put(AOut, fieldAt, valuesAt, fieldSize, FBigEndian);
         }
         for (std::size_t v = 0; v < entry.Values.size(); ++v)
             Put(AOut, valuesAt + v * size, entry.Values[v], size, FBigEndian);
     }
-    Put(AOut, AAt + 2 + 12 * AEntries.size(), ANextIFD, 4, FBigEndian);
+    Put(AOut, AAt + countSize + entrySize * AEntries.size(), ANextIFD, fieldSize, FBigEndian);
 }
 
 TBytes TTiffBuilder::Build() const {
-    TBytes out(8);
+    TBytes out(FFormat.HeaderSize());
     const std::string signature = FSignature.empty() ? (FBigEndian ? "MM" : "II") : FSignature;
     out[0] = std::uint8_t(signature[0]);
     out[1] = std::uint8_t(signature[1]);
     Put(out, 2, FVersion, 2, FBigEndian);
+    if (FFormat.BigTiff)
+        Put(out, 4, 8, 2, FBigEndian); // the size of offsets; the pad after it stays 0
     out.insert(out.end(), FBlobs.begin(), FBlobs.end());
     if (out.size() % 2)
         out.push_back(0);
     const auto ifdAt = std::uint32_t(out.size());
-    Put(out, 4, FIFDOffset.value_or(ifdAt), 4, FBigEndian);
+    const std::size_t firstIFDField = FFormat.BigTiff ? 8 : 4;
+    Put(out, firstIFDField, FIFDOffset.value_or(ifdAt), FFormat.OffsetSize(), FBigEndian);
     WriteIFD(out, ifdAt, FEntries, 0, FEntryCount);
     if (!FSecondEntries.empty()) {
         if (out.size() % 2)
             out.push_back(0);
         const auto secondAt = std::uint32_t(out.size());
-        Put(out, ifdAt + 2 + 12 * FEntries.size(), secondAt, 4, FBigEndian);
+        Put(out, ifdAt + FFormat.CountSize() + FFormat.EntrySize() * FEntries.size(), secondAt, FFormat.OffsetSize(),
+            FBigEndian);
         WriteIFD(out, secondAt, FSecondEntries, 0, std::nullopt);
     }
     return out;
@@ -167,7 +178,7 @@ std::vector<std::uint16_t> ImageSamples(const TImageLayout& ALayout) {
 }
 
 TTiffBuilder BuildImage(const TImageLayout& ALayout) {
-    TTiffBuilder builder(ALayout.BigEndian);
+    TTiffBuilder builder(ALayout.BigEndian, ALayout.BigTiff);
     const std::vector<std::uint16_t> samples = ImageSamples(ALayout);
     const std::size_t planes = ALayout.Planar == 2 ? ALayout.SamplesPerPixel : 1;
     const std::size_t strips = planes * ALayout.StripsPerPlane;
@@ -186,11 +197,11 @@ TTiffBuilder BuildImage(const TImageLayout& ALayout) {
     builder.Set(tagCompression, dtShort, {1});
     if (ALayout.Photometric)
         builder.Set(tagPhotometric, dtShort, {*ALayout.Photometric});
-    builder.Set(tagStripOffsets, dtLong, offsets);
+    builder.Set(tagStripOffsets, ALayout.StripType, offsets);
     builder.Set(tagSamplesPerPixel, dtShort, {ALayout.SamplesPerPixel});
     builder.Set(tagRowsPerStrip, dtLong,
                 {ALayout.StripsPerPlane ? (ALayout.Height + ALayout.StripsPerPlane - 1) / ALayout.StripsPerPlane : 0});
-    builder.Set(tagStripByteCounts, dtLong, counts);
+    builder.Set(tagStripByteCounts, ALayout.StripType, counts);
     builder.Set(tagPlanarConfiguration, dtShort, {ALayout.Planar});
     if (!ALayout.ExtraSamples.empty())
         builder.Set(tagExtraSamples, dtShort, {ALayout.ExtraSamples.begin(), ALayout.ExtraSamples.end()});

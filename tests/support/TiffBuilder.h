@@ -17,24 +17,27 @@ using TBytes = std::vector<std::uint8_t>;
 
 struct TEntry {
     TEntry() = default;
-    TEntry(std::uint16_t ATag, std::uint16_t ADataType, std::uint32_t ACount, std::vector<std::uint32_t> AValues = {},
-           std::optional<std::uint32_t> ARawField = {})
+    TEntry(std::uint16_t ATag, std::uint16_t ADataType, std::uint64_t ACount, std::vector<std::uint32_t> AValues = {},
+           std::optional<std::uint64_t> ARawField = {})
         : Tag(ATag), DataType(ADataType), Count(ACount), Values(std::move(AValues)), RawField(ARawField) {}
 
     std::uint16_t Tag = 0;
     std::uint16_t DataType = dtShort;
-    std::uint32_t Count = 0;
+    std::uint64_t Count = 0;
     std::vector<std::uint32_t> Values;     // written inline when they fit, else after the IFD
-    std::optional<std::uint32_t> RawField; // written as the value field instead, in file byte order
+    std::optional<std::uint64_t> RawField; // written as the value field instead, in file byte order
 };
 
 // A file is: header, blobs in the order they were added, the first IFD, the arrays that did not
-// fit into their entries, then an optional second IFD. Everything can be overridden.
+// fit into their entries, then an optional second IFD. Everything can be overridden. A BigTIFF
+// builder writes the same layout with BigTIFF's header, IFDs and value fields.
 class TTiffBuilder {
 public:
-    explicit TTiffBuilder(bool ABigEndian = false) : FBigEndian(ABigEndian) {}
+    explicit TTiffBuilder(bool ABigEndian = false, bool ABigTiff = false)
+        : FBigEndian(ABigEndian), FFormat{ABigTiff}, FVersion(ABigTiff ? 43 : 42) {}
 
     bool BigEndian() const { return FBigEndian; }
+    TTiffFormat Format() const { return FFormat; }
 
     // Bytes placed right after the header; returns their offset.
     std::uint32_t AddBlob(const TBytes& ABytes);
@@ -47,15 +50,15 @@ public:
     // Adds or replaces the entry for ATag; Count is the number of values.
     TTiffBuilder& Set(std::uint16_t ATag, std::uint16_t ADataType, std::vector<std::uint32_t> AValues);
     // Adds an entry with any Count and a raw value field; never replaces.
-    TTiffBuilder& AddRaw(std::uint16_t ATag, std::uint16_t ADataType, std::uint32_t ACount, std::uint32_t ARawField);
+    TTiffBuilder& AddRaw(std::uint16_t ATag, std::uint16_t ADataType, std::uint64_t ACount, std::uint64_t ARawField);
     // Adds an entry even when the tag is already present (a repeated tag).
     TTiffBuilder& Add(std::uint16_t ATag, std::uint16_t ADataType, std::vector<std::uint32_t> AValues);
     TTiffBuilder& Remove(std::uint16_t ATag);
 
     TTiffBuilder& Signature(std::string ATwoLetters);
     TTiffBuilder& Version(std::uint16_t AVersion);
-    TTiffBuilder& IFDOffset(std::uint32_t AOffset);
-    TTiffBuilder& EntryCount(std::uint16_t ACount);
+    TTiffBuilder& IFDOffset(std::uint64_t AOffset);
+    TTiffBuilder& EntryCount(std::uint64_t ACount);
     // A second IFD (say a thumbnail) linked from the first.
     TTiffBuilder& SecondIFD(std::vector<TEntry> AEntries);
 
@@ -65,13 +68,14 @@ public:
 
 private:
     void WriteIFD(TBytes& AOut, std::size_t AAt, const std::vector<TEntry>& AEntries, std::uint32_t ANextIFD,
-                  std::optional<std::uint16_t> ACountOverride) const;
+                  std::optional<std::uint64_t> ACountOverride) const;
 
     bool FBigEndian;
+    TTiffFormat FFormat;
     std::string FSignature;
-    std::uint16_t FVersion = 42;
-    std::optional<std::uint32_t> FIFDOffset;
-    std::optional<std::uint16_t> FEntryCount;
+    std::uint16_t FVersion;
+    std::optional<std::uint64_t> FIFDOffset;
+    std::optional<std::uint64_t> FEntryCount;
     TBytes FBlobs;
     std::vector<TEntry> FEntries;
     std::vector<TEntry> FSecondEntries;
@@ -80,6 +84,8 @@ private:
 // A complete 16-bit image; Samples are all samples in file order (pixel by pixel, or plane by plane).
 struct TImageLayout {
     bool BigEndian = false;
+    bool BigTiff = false;
+    std::uint16_t StripType = dtLong; // of StripOffsets and StripByteCounts
     std::uint32_t Width = 4;
     std::uint32_t Height = 2;
     std::uint16_t SamplesPerPixel = 1;

@@ -57,6 +57,15 @@ std::vector<TNamedFile> TiffLayouts() {
     chained.Set(tagSubIFDs, dtIFD, {chained.AddIFD(ThumbnailEntries(chained, 8, 3), second), second});
     seeds.push_back({"sub-ifds-chained", chained.Build()});
     seeds.push_back({"no-samples-per-pixel", BuildImage({}).Remove(tagSamplesPerPixel).Remove(tagCompression).Build()});
+    TImageLayout bigGray = Layout(false, 1, 1);
+    bigGray.BigTiff = true;
+    bigGray.StripType = dtLong8;
+    seeds.push_back({"bigtiff-gray", BuildImage(bigGray).Build()});
+    TImageLayout bigRgb = Layout(true, 3, 1);
+    bigRgb.BigTiff = true;
+    TTiffBuilder bigThumbnail = BuildImage(bigRgb);
+    bigThumbnail.Set(tagSubIFDs, dtIFD8, {bigThumbnail.AddIFD(ThumbnailEntries(bigThumbnail, 8, 3))});
+    seeds.push_back({"bigtiff-be-rgb-sub-ifd", bigThumbnail.Build()});
     return seeds;
 }
 

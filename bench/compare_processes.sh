@@ -3,7 +3,8 @@
 # vips invert when installed) on one 4000 x 6000 16-bit RGB file (144 MB) and on 20 files of
 # 2000 x 3000 (36 MB each); kvaderon-cli analyze of the large file beside cat FILE > /dev/null;
 # invert --verify and invert --checksums of the large file beside cp, and verify of the pair beside
-# cat of both files; a file of a million strips with a reduced image of a million strips (19 MB),
+# cat of both files; 20,000 small files (64 x 48) inverted with --checksums beside the same run
+# without it (the list grows by one appended line per file); a file of a million strips with a reduced image of a million strips (19 MB),
 # invert --invert-previews and verify --invert-previews beside invert without the option; the
 # window's batch of the 20 files, from the click to the result dialog, beside kvaderon-cli invert
 # --jobs 1 of them; the peak resident memory of kvaderon-cli invert on the large file;
@@ -12,6 +13,7 @@
 # the median of several runs, taken round by round so that all commands see the same machine; the
 # ratio is to the yardstick of its group (cp, cat, invert without the option, or the command line)
 # in the same run. Warm page cache; writes are synced between runs, outside the timing.
+# KVADERON_BENCH_ONLY, a regular expression, keeps the cases whose names match it ("small|strips").
 #   bench/compare_processes.sh BUILD_FOLDER        (KVADERON_BENCH_RUNS, KVADERON_BENCH_DATA,
 #                                                   KVADERON_BENCH_BIGTIFF_GIB: 0 leaves it out)
 set -euo pipefail
@@ -28,6 +30,13 @@ for i in $(seq -w 1 20); do
   [[ -f $data/batch/scan$i.tif ]] || "$make_tiff" "$data/batch/scan$i.tif" 2000 3000
 done
 [[ -f $data/strips.tif ]] || "$make_tiff" "$data/strips.tif" --strips 1000000
+if [[ ! -f $data/small.lst ]]; then
+  mkdir -p "$data/small"
+  "$make_tiff" "$data/small/00000.tif" 64 48
+  python3 -c 'import shutil, sys
+for i in range(1, 20000): shutil.copyfile(sys.argv[1] + "/00000.tif", "%s/%05d.tif" % (sys.argv[1], i))' "$data/small"
+  find "$data/small" -name '*.tif' | sort > "$data/small.lst.new" && mv "$data/small.lst.new" "$data/small.lst"
+fi
 out=$data/out
 batch=("$data"/batch/scan*.tif)
 # The positive of the large file, for verify.
@@ -40,10 +49,18 @@ batch=("$data"/batch/scan*.tif)
 magick=$(command -v convert-im6.q16 || command -v magick || command -v convert || true)
 vips=$(command -v vips || true)
 
+only=${KVADERON_BENCH_ONLY:-}
 names=() commands=() own_time=()
-add() { names+=("$1"); commands+=("$2"); own_time+=(0); }
+add() {
+  [[ -n $only && ! $1 =~ $only ]] && return 0
+  names+=("$1"); commands+=("$2"); own_time+=(0)
+}
 # A command that prints the seconds of the part to compare, which stand for its time.
-add_own_time() { add "$@"; own_time[-1]=1; }
+add_own_time() {
+  local before=${#commands[@]}
+  add "$@"
+  ((${#commands[@]} == before)) || own_time[-1]=1
+}
 add "single  cp" 'cp "$data/single/big.tif" "$out/"'
 add "single  kvaderon-cli" '"$cli" invert --out "$out" "$data/single/big.tif" >/dev/null'
 [[ -n $magick ]] && add "single  convert -negate" '"$magick" "$data/single/big.tif" -negate "$out/big.tif"'
@@ -59,6 +76,9 @@ add "strips  invert" '"$cli" invert --out "$out" "$data/strips.tif" >/dev/null'
 add "strips  invert --invert-previews" '"$cli" invert --invert-previews --out "$out" "$data/strips.tif" >/dev/null'
 add "strips  verify --invert-previews" \
   '"$cli" verify --invert-previews "$data/strips.tif" "$data/positive/strips.tif" >/dev/null'
+add "small   invert" '"$cli" invert --jobs 2 --out "$out" --files-from "$data/small.lst" >/dev/null'
+add "small   invert --checksums" \
+  '"$cli" invert --jobs 2 --checksums --out "$out" --files-from "$data/small.lst" >/dev/null'
 add "batch   cp (loop)" 'for f in "${batch[@]}"; do cp "$f" "$out/"; done'
 add "batch   kvaderon-cli --jobs 2" '"$cli" invert --jobs 2 --out "$out" "${batch[@]}" >/dev/null'
 [[ -n $magick ]] && add "batch   convert -negate (loop)" \
@@ -88,7 +108,7 @@ printf '%-36s %10s %8s\n' "case and command" "median s" "ratio"
 for i in "${!commands[@]}"; do
   m=$(median "${times[$i]}")
   [[ ${names[$i]} == *" cp"* || ${names[$i]} == *" cat "* || ${names[$i]} == *"--jobs 1" ||
-    ${names[$i]} == "strips  invert" ]] && base=$m
+    ${names[$i]} == "strips  invert" || ${names[$i]} == "small   invert" ]] && base=$m
   awk -v n="${names[$i]}" -v m="$m" -v b="$base" 'BEGIN { printf "%-36s %10.3f %8.2f\n", n, m / 1e9, m / b }'
 done
 rm -rf "$out" && mkdir -p "$out"
@@ -98,7 +118,8 @@ printf '%-36s %10.1f MiB\n' "peak memory of invert, large file" "$(awk -v k="$pe
 printf 'Goals: single file at most 0.9 x cp; batch with --jobs 2 at most 0.7 x the cp loop;\n'
 printf 'analyze at most 1.2 x cat; the window batch at most 1.1 x the command line with --jobs 1;\n'
 printf 'peak memory of invert under 16 MiB; invert --verify at most 1.6 x cp, --checksums at most\n'
-printf '2 x cp; verify at most 1.3 x cat of both.\n'
+printf '2 x cp; verify at most 1.3 x cat of both; 20,000 small files with --checksums at most\n'
+printf '1.5 x without; the strips file with --invert-previews within a few times its time without.\n'
 
 # One run each: the file is too large to write many times over. Its samples are a hole, read as
 # zeros; the positive is written whole.

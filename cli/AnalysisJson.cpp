@@ -137,6 +137,8 @@ std::string AnalysisResultJson(const std::string& AFile, const TBitDepthResult& 
     json.Add("UniqueValueCount", AResult.UniqueValueCount);
     json.Add("HasThumbnail", AResult.HasThumbnail);
     json.Add("Error", AResult.Error);
+    if (!AResult.Error.empty())
+        json.Add("Retry", AResult.Retry);
     json.Add("RejectionReason", AResult.RejectionReason);
     json.Add("ImageWidth", AResult.ImageWidth);
     json.Add("ImageHeight", AResult.ImageHeight);

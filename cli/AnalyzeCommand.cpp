@@ -3,6 +3,8 @@
 #include "AnalysisJson.h"
 #include "AnalysisReport.h"
 #include "PathText.h"
+#include "RetryableFailure.h"
+#include "RunStatus.h"
 #include "StandardOutput.h"
 #include "TIFFBitDepthAnalyzer.h"
 #include "TerminalText.h"
@@ -12,7 +14,7 @@ namespace kvaderon::cli {
 int RunAnalyze(const TCommandLine& ALine, bool AColored) {
     const TTIFFBitDepthAnalyzer analyzer;
     const TAnalysisMode mode = ALine.DepthOnly ? TAnalysisMode::amDepthOnly : TAnalysisMode::amPrecise;
-    bool allAnalysed = true;
+    TRunStatus status;
     for (const TInputFile& input : InputFilesOf(ALine)) {
         const std::filesystem::path& path = input.Path;
         const std::string file = PathToUtf8(path);
@@ -22,15 +24,17 @@ int RunAnalyze(const TCommandLine& ALine, bool AColored) {
         } catch (const std::exception& error) {
             result = {};
             result.Error = std::string("Ошибка при анализе: ") + error.what();
+            result.Retry = IsRetryableFailure(error);
         }
-        allAnalysed = allAnalysed && result.Error.empty();
+        if (!result.Error.empty())
+            status.Failed(result.Retry);
         const std::string text = ALine.Json
                                      ? AnalysisResultJson(file, result) + "\n"
                                      : RenderRuns(BuildAnalysisReport(PathToUtf8(path.filename()), result), AColored);
         if (!WriteStandardOutput(text))
             return 1;
     }
-    return allAnalysed ? 0 : 1;
+    return status.Code();
 }
 
 } // namespace kvaderon::cli

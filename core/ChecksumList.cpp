@@ -4,10 +4,10 @@
 #include "LineReader.h"
 #include "PathText.h"
 #include "RetryableFailure.h"
-#include "TempFiles.h"
 #include "TextFormat.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace kvaderon {
 
@@ -72,21 +72,11 @@ std::unique_ptr<platform::TFile> OpenIfPresent(platform::TFileSystem& AFileSyste
     }
 }
 
-// A failure of the list's rewrite whose temporary file could not be removed either.
-class ETempFileLeft : public platform::ESystemError {
-public:
-    ETempFileLeft(const platform::ESystemError& AError, std::string ALeftOver)
-        : platform::ESystemError(AError), LeftOver(std::move(ALeftOver)) {}
-    std::string LeftOver;
-};
-
 // The system's reason alone: the message names the list already.
 [[noreturn]] void ThrowListError(const char* AFormat, const fs::path& AList, const std::exception& AError) {
     const auto* system = dynamic_cast<const platform::ESystemError*>(&AError);
-    std::string reason =
+    const std::string reason =
         system != nullptr && system->Code() ? platform::SystemErrorText(system->Code()) : AError.what();
-    if (const auto* left = dynamic_cast<const ETempFileLeft*>(&AError))
-        reason += ". " + left->LeftOver;
     throw ESystemFailure(FormatText(AFormat, {PathToUtf8(AList), reason}), SystemErrorOf(AError));
 }
 
@@ -160,56 +150,44 @@ std::optional<std::string> TChecksumList::Find(std::string_view AName) {
 
 void TChecksumList::Append(std::string_view AName, std::string_view AHash) {
     const std::unique_ptr<platform::TFile> file = FFileSystem.OpenLocked(FPath);
-    const std::uint64_t size = file->Info().Size;
+    AppendLine(*file, AName, AHash);
+    file->Close();
+}
+
+void TChecksumList::AppendLine(platform::TFile& AFile, std::string_view AName, std::string_view AHash) {
+    const std::uint64_t size = AFile.Info().Size;
     std::string text;
     // A line cut short by a crash stays a line of its own instead of swallowing this one.
     char last = '\n';
     if (size > 0)
-        platform::ReadExactly(*file, size - 1, &last, 1, FPath);
+        platform::ReadExactly(AFile, size - 1, &last, 1, FPath);
     if (last != '\n')
         text += '\n';
     text += ChecksumLine(AName, AHash);
-    file->WriteAt(size, text.data(), text.size());
-    file->Close();
+    AFile.WriteAt(size, text.data(), text.size());
     ++FLinesWritten;
 }
 
 void TChecksumList::Replace(std::string_view AName, std::string_view AHash) {
-    // Held until the new list has replaced the old: appenders waiting meanwhile then lock the new one.
-    const std::unique_ptr<platform::TFile> locked = FFileSystem.OpenLocked(FPath);
-    const std::uint32_t permissions = locked->Info().Permissions;
-    TTempFile temp = CreateTempFileBeside(FFileSystem, FPath, permissions == 0 ? 0644 : permissions);
-    try {
-        TLineReader reader(*locked, FPath);
-        std::uint64_t at = 0;
-        const auto put = [&](const std::string& AText) {
-            temp.File->WriteAt(at, AText.data(), AText.size());
-            at += AText.size();
-            ++FLinesWritten;
-        };
-        bool replaced = false;
-        std::string line;
-        while (reader.Next(line)) {
-            ++FLinesRead;
-            const TChecksumEntry entry = ParseChecksumLine(line);
-            if (entry.Kind != TChecksumLineKind::ckEntry || entry.Name != AName)
-                put(line + '\n');
-            else if (!replaced)
-                put(ChecksumLine(AName, AHash));
-            replaced = replaced || (entry.Kind == TChecksumLineKind::ckEntry && entry.Name == AName);
-        }
-        if (!replaced)
-            put(ChecksumLine(AName, AHash));
-        temp.File->Close();
-        FFileSystem.Rename(temp.Path, FPath, platform::TRenameMode::rmReplace);
-    } catch (const platform::ESystemError& error) {
-        std::string leftOver = DiscardTempFile(FFileSystem, temp);
-        if (leftOver.empty())
-            throw;
-        throw ETempFileLeft(error, std::move(leftOver));
+    const std::unique_ptr<platform::TFile> file = FFileSystem.OpenLocked(FPath);
+    // Where the hashes of AName's lines stand. A new hash has the old one's length, so the list is
+    // changed in place under its lock: it is never replaced, which Windows refuses while it is open.
+    std::vector<std::uint64_t> hashesAt;
+    TLineReader reader(*file, FPath);
+    std::string line;
+    while (reader.Next(line)) {
+        ++FLinesRead;
+        const TChecksumEntry entry = ParseChecksumLine(line);
+        if (entry.Kind == TChecksumLineKind::ckEntry && entry.Name == AName)
+            hashesAt.push_back(reader.LineStart() + (line.front() == '\\' ? 1 : 0));
     }
-    ForgetTempFile(temp.Path);
-    // The old list, only read, is let go (and its lock with it) when dropped.
+    for (const std::uint64_t at : hashesAt) {
+        file->WriteAt(at, AHash.data(), AHash.size());
+        ++FLinesWritten;
+    }
+    if (hashesAt.empty())
+        AppendLine(*file, AName, AHash);
+    file->Close();
 }
 
 void RecordChecksum(platform::TFileSystem& AFileSystem, const fs::path& AFile, std::string_view AHash, bool AReplace) {

@@ -46,8 +46,8 @@ public:
     std::optional<std::string> Find(std::string_view AName);
     // Adds the line of AName at the end, the list created when missing.
     void Append(std::string_view AName, std::string_view AHash);
-    // The list with every line of AName replaced by one line with AHash (where the first stood, or
-    // at the end), replaced whole through a temporary file; every other line stays as it was.
+    // Every line of AName given AHash in place (or its line added at the end, the list created when
+    // missing); every other byte of the list stays as it was.
     void Replace(std::string_view AName, std::string_view AHash);
 
     // Lines read and written by this object so far.
@@ -55,6 +55,8 @@ public:
     std::uint64_t LinesWritten() const { return FLinesWritten; }
 
 private:
+    void AppendLine(platform::TFile& AFile, std::string_view AName, std::string_view AHash);
+
     platform::TFileSystem& FFileSystem;
     std::filesystem::path FPath;
     std::uint64_t FLinesRead = 0;

@@ -22,6 +22,7 @@ bool TLineReader::Fill() {
 
 bool TLineReader::Next(std::string& ALine) {
     ALine.clear();
+    FLineStart = FFileAt - FBlockUsed + FBlockAt;
     bool any = false;
     for (;;) {
         if (FBlockAt == FBlockUsed && !Fill())

@@ -20,6 +20,8 @@ public:
     // Raises platform::ESystemError when the file cannot be read.
     bool Next(std::string& ALine);
     std::uint64_t LinesRead() const { return FLinesRead; }
+    // Where the line Next returned last begins in the file.
+    std::uint64_t LineStart() const { return FLineStart; }
 
 private:
     bool Fill();
@@ -32,6 +34,7 @@ private:
     std::size_t FBlockAt = 0;
     std::uint64_t FFileAt = 0;
     std::uint64_t FLinesRead = 0;
+    std::uint64_t FLineStart = 0;
 };
 
 } // namespace kvaderon

@@ -1,5 +1,6 @@
 #include "RetryableFailure.h"
 
+#include "platform/DiskQuota.h"
 #include "platform/SystemError.h"
 
 #include <algorithm>
@@ -33,8 +34,9 @@ bool IsRetryableError(const std::error_code& AError) {
         std::errc::connection_reset,
         std::errc::connection_aborted,
     };
-    return AError &&
-           std::any_of(transient.begin(), transient.end(), [&](std::errc ACondition) { return AError == ACondition; });
+    return AError && (platform::IsDiskQuotaError(AError) ||
+                      std::any_of(transient.begin(), transient.end(),
+                                  [&](std::errc ACondition) { return AError == ACondition; }));
 }
 
 bool IsRetryableFailure(const std::exception& AError) {

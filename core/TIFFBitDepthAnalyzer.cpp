@@ -7,6 +7,7 @@
 #include "CommonTypes.h"
 #include "FileRange.h"
 #include "PathText.h"
+#include "RetryableFailure.h"
 #include "StripSampleReader.h"
 #include "StripTable.h"
 #include "TextFormat.h"
@@ -379,6 +380,7 @@ TBitDepthResult AnalyzeSource(const TByteSource& AFile, TAnalysisMode AMode, con
         return result;
     } catch (const std::exception& error) {
         failure = error.what();
+        result.Retry = IsRetryableFailure(error);
     } catch (...) {
         failure = "неизвестная ошибка";
     }
@@ -408,9 +410,10 @@ TBitDepthResult TTIFFBitDepthAnalyzer::AnalyzeBitDepthWithProgress(const std::fi
         TBitDepthResult result;
         result.Error = error.what();
         return result;
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         TBitDepthResult result;
         result.Error = "Не удалось открыть файл: " + PathToUtf8(AFileName);
+        result.Retry = IsRetryableFailure(error);
         return result;
     }
     return AnalyzeSource(TFileBytes(*file, size, AFileName), AAnalysisMode, AUpdateProgress);

@@ -31,6 +31,7 @@ struct TBitDepthResult {
                                              // appearance; filled in amPrecise only
     bool HasThumbnail = false;               // a reduced-resolution image besides the first
     std::string Error;                       // empty, or the failure text
+    bool Retry = false;                      // the failure is one a later run may mend
     std::string RejectionReason;             // empty, or why the file's structure was rejected
     std::uint16_t ImageWidth = 0;
     std::uint16_t ImageHeight = 0;

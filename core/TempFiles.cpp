@@ -1,6 +1,7 @@
 #include "TempFiles.h"
 
 #include "PathText.h"
+#include "platform/DiskQuota.h"
 #include "platform/SystemError.h"
 
 #include <atomic>
@@ -46,7 +47,8 @@ EDestinationRefused::EDestinationRefused(const fs::path& AFolder, const std::err
 
 bool IsWriteRefusal(const std::error_code& ACode) {
     return ACode == std::errc::permission_denied || ACode == std::errc::operation_not_permitted ||
-           ACode == std::errc::read_only_file_system || ACode == std::errc::no_space_on_device;
+           ACode == std::errc::read_only_file_system || ACode == std::errc::no_space_on_device ||
+           platform::IsDiskQuotaError(ACode);
 }
 
 TTempFile CreateTempFileBeside(platform::TFileSystem& AFileSystem, const fs::path& ATarget,

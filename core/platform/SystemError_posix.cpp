@@ -1,3 +1,4 @@
+#include "DiskQuota.h"
 #include "SystemError.h"
 
 #include <cerrno>
@@ -17,6 +18,16 @@ std::string SystemErrorText(const std::error_code& AError) {
     }
     // The system's own wording is English; the number is all that can be said in Russian.
     return "Системная ошибка " + std::to_string(AError.value());
+}
+
+std::error_code DiskQuotaError() {
+    return {EDQUOT, std::generic_category()};
+}
+
+// The standard library's system category need not know EDQUOT as a generic condition.
+bool IsDiskQuotaError(const std::error_code& AError) {
+    return (AError.category() == std::generic_category() || AError.category() == std::system_category()) &&
+           AError.value() == EDQUOT;
 }
 
 std::error_code LastSystemError() {

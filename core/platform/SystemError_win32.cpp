@@ -1,3 +1,4 @@
+#include "DiskQuota.h"
 #include "SystemError.h"
 
 #include <windows.h>
@@ -33,6 +34,17 @@ std::string SystemErrorText(const std::error_code& AError) {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
         text.pop_back();
     return text;
+}
+
+// ERROR_DISK_QUOTA_EXCEEDED, missing from MinGW's headers.
+constexpr int diskQuotaExceeded = 1295;
+
+std::error_code DiskQuotaError() {
+    return {diskQuotaExceeded, std::system_category()};
+}
+
+bool IsDiskQuotaError(const std::error_code& AError) {
+    return AError.category() == std::system_category() && AError.value() == diskQuotaExceeded;
 }
 
 std::error_code LastSystemError() {

@@ -5,6 +5,7 @@
 #include "PathText.h"
 #include "TIFFBitDepthAnalyzer.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <variant>
@@ -85,33 +86,36 @@ TEST_F(AnalyzeCli, JsonLinesCarryTheEngineResult) {
             const TBitDepthResult r = TTIFFBitDepthAnalyzer().AnalyzeBitDepth(files[i], mode);
             std::vector<std::string> keys;
             const auto json = TFlatJson::Parse(lines[i], keys);
-            const std::vector<std::string> expectedKeys{"File",
-                                                        "IsActually8Bit",
-                                                        "IsActually16Bit",
-                                                        "IsSignExtendedSuspicious",
-                                                        "MaxValue",
-                                                        "MinValue",
-                                                        "HighBit",
-                                                        "TotalSamples",
-                                                        "TotalPixels",
-                                                        "UniqueValueCount",
-                                                        "HasThumbnail",
-                                                        "Error",
-                                                        "RejectionReason",
-                                                        "ImageWidth",
-                                                        "ImageHeight",
-                                                        "BitsPerSample",
-                                                        "Compression",
-                                                        "SamplesPerPixel",
-                                                        "StripCount",
-                                                        "IsBigEndian",
-                                                        "PhotometricInterpretation",
-                                                        "ExtraSamples",
-                                                        "PlanarConfiguration",
-                                                        "Verdict",
-                                                        "EffectiveBits",
-                                                        "Channels",
-                                                        "Images"};
+            std::vector<std::string> expectedKeys{"File",
+                                                  "IsActually8Bit",
+                                                  "IsActually16Bit",
+                                                  "IsSignExtendedSuspicious",
+                                                  "MaxValue",
+                                                  "MinValue",
+                                                  "HighBit",
+                                                  "TotalSamples",
+                                                  "TotalPixels",
+                                                  "UniqueValueCount",
+                                                  "HasThumbnail",
+                                                  "Error",
+                                                  "RejectionReason",
+                                                  "ImageWidth",
+                                                  "ImageHeight",
+                                                  "BitsPerSample",
+                                                  "Compression",
+                                                  "SamplesPerPixel",
+                                                  "StripCount",
+                                                  "IsBigEndian",
+                                                  "PhotometricInterpretation",
+                                                  "ExtraSamples",
+                                                  "PlanarConfiguration",
+                                                  "Verdict",
+                                                  "EffectiveBits",
+                                                  "Channels",
+                                                  "Images"};
+            // A failed file's record says whether a retry may mend it.
+            if (!r.Error.empty())
+                expectedKeys.insert(std::find(expectedKeys.begin(), expectedKeys.end(), "Error") + 1, "Retry");
             EXPECT_EQ(keys, expectedKeys);
             TJsonObject expected{
                 {"File", PathToUtf8(files[i])},
@@ -140,6 +144,8 @@ TEST_F(AnalyzeCli, JsonLinesCarryTheEngineResult) {
                 {"Verdict", std::string(r.Error.empty() ? VerdictWord(r.Verdict) : "error")},
                 {"EffectiveBits", std::int64_t(r.EffectiveBits)},
             };
+            if (!r.Error.empty())
+                expected["Retry"] = false;
             for (const char* key : {"Channels", "Images"}) {
                 expected[key] = json.at(key);
                 const TJsonValue& value = json.at(key);

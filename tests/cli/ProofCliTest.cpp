@@ -63,9 +63,6 @@ TEST_F(ProofCli, VerifyAcceptsWhatInvertWroteAndNamesTheFirstDifference) {
 }
 
 TEST_F(ProofCli, ChecksumsPassSha256sumAndAnOverwrittenFileGetsItsLineReplaced) {
-    if (std::filesystem::path::preferred_separator == '\\')
-        GTEST_SKIP() << "known fault: on Windows the checksum list of an overwritten file cannot yet be renamed over "
-                        "while its lock is held";
     const fs::path in = Folder("in"), out = Folder("out");
     const fs::path a = Put(in / "a.tif", BuildImage(Image(1)).Build());
     const fs::path b = Put(in / "b b.tif", BuildImage(Image(2)).Build());
@@ -102,9 +99,6 @@ TEST_F(ProofCli, ChecksumsPassSha256sumAndAnOverwrittenFileGetsItsLineReplaced) 
 }
 
 TEST_F(ProofCli, JsonHasOneObjectPerFileInListOrderAndASummary) {
-    if (std::filesystem::path::preferred_separator == '\\')
-        GTEST_SKIP() << "known fault: on Windows the checksum list of an overwritten file cannot yet be renamed over "
-                        "while its lock is held";
     const fs::path in = Folder("in"), out = Folder("out");
     const fs::path fresh = Put(in / "fresh.tif", BuildImage(Image(1)).Build());
     const fs::path existing = Put(in / "existing.tif", BuildImage(Image(2)).Build());

@@ -48,8 +48,9 @@ TEST(ChecksumList, TheLineOfTheNameIsReplacedOrAddedAndTheRestKept) {
         {"added after others", hashB + "  y.tif\n", "x.tif", hashB + "  y.tif\n" + hashA + "  x.tif\n"},
         {"replaced in place", hashB + "  y.tif\n" + hashC + "  x.tif\n" + hashC + "  z.tif\n", "x.tif",
          hashB + "  y.tif\n" + hashA + "  x.tif\n" + hashC + "  z.tif\n"},
-        {"binary marker, twice, one line left", hashC + " *x.tif\n" + hashB + "  x.tif\n", "x.tif",
-         hashA + "  x.tif\n"},
+        {"binary marker kept, every line of the name",
+         hashC + " *x.tif\n" + hashB + "  X.tif\n" + hashB + "  x.tif\r\n", "x.tif",
+         hashA + " *x.tif\n" + hashB + "  X.tif\n" + hashA + "  x.tif\r\n"},
         {"a name that only ends alike is another file", hashB + "  ! x.tif\n", "x.tif",
          hashB + "  ! x.tif\n" + hashA + "  x.tif\n"},
         {"no last line break, CRLF and foreign lines kept", "# note\r\n" + hashB + "  y.tif", "x.tif",
@@ -132,7 +133,7 @@ TEST(ChecksumList, AFailedRecordLeavesTheListAsItWas) {
 }
 
 // An append reads and writes nothing but its own line, whatever the list's length; a lookup and a
-// rewrite pass over the list once.
+// rewrite pass over the list once, and a rewrite writes one line.
 TEST(ChecksumList, AnAppendCostsOneLineWhateverTheListsLength) {
     for (const int lines : {3, 3000}) {
         SCOPED_TRACE(lines);
@@ -155,11 +156,16 @@ TEST(ChecksumList, AnAppendCostsOneLineWhateverTheListsLength) {
         EXPECT_EQ(looking.LinesRead(), 3u * (lines + 1));
         EXPECT_EQ(looking.LinesWritten(), 0u);
 
+        // The last old line, past the first blocks read of a long list.
+        const std::string last = NumberedName("f", {lines - 1});
         TChecksumList rewriting(files, listPath);
-        rewriting.Replace("f1.tif", hashC);
+        rewriting.Replace(last, hashC);
         EXPECT_EQ(rewriting.LinesRead(), std::uint64_t(lines + 1));
-        EXPECT_EQ(rewriting.LinesWritten(), std::uint64_t(lines + 1));
-        EXPECT_EQ(TChecksumList(files, listPath).Find("f1.tif"), hashC);
+        EXPECT_EQ(rewriting.LinesWritten(), 1u);
+        const std::string lastLine = ChecksumLine(last, hashB);
+        const std::string rewritten =
+            list.substr(0, list.size() - lastLine.size()) + ChecksumLine(last, hashC) + ChecksumLine("new.tif", hashA);
+        EXPECT_EQ(files.Node(listPath).Bytes, Bytes(rewritten));
     }
 }
 

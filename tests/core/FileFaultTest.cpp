@@ -166,6 +166,7 @@ TEST(FileFaults, EveryFailingCallOfTheAnalyzerEndsInTheResult) {
                 break;
             }
             EXPECT_FALSE(result.IsActually8Bit || result.IsActually16Bit);
+            EXPECT_TRUE(result.Retry) << "a failing disk is worth a retry";
             EXPECT_TRUE(result.Error == "Не удалось открыть файл: " + PathToUtf8(input) ||
                         result.Error == "Ошибка при анализе: Не удалось прочитать файл " + PathToUtf8(input) +
                                             ": Ошибка ввода-вывода")

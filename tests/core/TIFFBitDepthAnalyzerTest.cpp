@@ -534,8 +534,9 @@ TEST(AnalyzeBitDepth, ReportsEachFailureInTheResult) {
 TEST(AnalyzeBitDepth, FilesThatCannotBeReadGiveAnError) {
     TTempDir dir;
     const fs::path missing = dir / "missing.tif";
-    ExpectFailure(TTIFFBitDepthAnalyzer().AnalyzeBitDepth(missing, amPrecise),
-                  "Не удалось открыть файл: " + missing.string());
+    const TBitDepthResult notFound = TTIFFBitDepthAnalyzer().AnalyzeBitDepth(missing, amPrecise);
+    ExpectFailure(notFound, "Не удалось открыть файл: " + missing.string());
+    EXPECT_FALSE(notFound.Retry) << "a missing file stays missing";
 
     // Only regular files are opened; a FIFO never blocks the analysis.
     fs::create_directory(dir / "folder.tif");
@@ -552,6 +553,7 @@ TEST(AnalyzeBitDepth, FilesThatCannotBeReadGiveAnError) {
         const TBitDepthResult rejected = TTIFFBitDepthAnalyzer().AnalyzeBitDepth(dir / "tiny.tif", amPrecise);
         EXPECT_EQ(rejected.RejectionReason, "Файл слишком мал для TIFF");
         EXPECT_EQ(rejected.Error, "Файл отклонен: Файл слишком мал для TIFF");
+        EXPECT_FALSE(rejected.Retry);
     }
 }
 

@@ -18,11 +18,14 @@ public:
                 bool AHoldsLock = false)
         : FOwner(AOwner), FNode(std::move(ANode)), FPath(std::move(APath)), FHoldsLock(AHoldsLock) {
         ++FOwner.FOpenFiles;
+        ++FNode->Open;
     }
     ~TMemoryFile() override {
         const std::lock_guard lock(FOwner.FLock);
-        if (FNode)
+        if (FNode) {
             --FOwner.FOpenFiles;
+            --FNode->Open;
+        }
         Unlock();
     }
 
@@ -66,6 +69,7 @@ public:
         if (!FNode)
             return;
         Unlock();
+        --FNode->Open;
         FNode.reset();
         --FOwner.FOpenFiles;
         FOwner.Call("Не удалось записать файл", FPath);
@@ -171,6 +175,9 @@ void TMemoryFileSystem::Rename(const fs::path& AFrom, const fs::path& ATo, platf
                          std::make_error_code(std::errc::no_such_file_or_directory));
     if (AMode == platform::TRenameMode::rmNoReplace && Exists(ATo))
         ThrowSystemError("Не удалось записать файл " + PathToUtf8(ATo), std::make_error_code(std::errc::file_exists));
+    if (Exists(ATo) && FFiles.at(ATo)->Open > 0)
+        ThrowSystemError("Не удалось записать файл " + PathToUtf8(ATo),
+                         std::make_error_code(std::errc::permission_denied));
     auto node = found->second;
     FFiles.erase(found);
     FFiles[ATo] = std::move(node);

@@ -24,6 +24,7 @@ public:
         std::uint32_t Permissions = 0644;
         platform::TFileTimes Times;
         bool Locked = false; // by an OpenLocked file not yet closed
+        int Open = 0;        // files open on it
     };
 
     // Creates or overwrites a file; files open on it see the new bytes (as a file changed by
@@ -54,6 +55,7 @@ public:
     std::unique_ptr<platform::TFile> CreateNew(const std::filesystem::path& APath, std::uint32_t APermissions) override;
     // Waits while another open holds the lock; the call counts once.
     std::unique_ptr<platform::TFile> OpenLocked(const std::filesystem::path& APath) override;
+    // Like Windows, refuses to replace a file that is open (std::errc::permission_denied).
     void Rename(const std::filesystem::path& AFrom, const std::filesystem::path& ATo,
                 platform::TRenameMode AMode) override;
     void Remove(const std::filesystem::path& APath) override;

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <mutex>
 #include <stdexcept>
 
 namespace kvaderon::test {
@@ -46,19 +47,27 @@ int RunProgramToFiles(const std::filesystem::path& AProgram, const std::vector<s
     for (const auto& argument : AArguments)
         commandLine += L" " + QuoteArgument(Utf8ToWide(argument));
 
-    const HANDLE out = OpenOutputFile(AOutFile);
-    const HANDLE err = OpenOutputFile(AErrFile);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
-    startup.hStdOutput = out;
-    startup.hStdError = err;
+    // A child inherits every inheritable handle of this process, not only the ones it is given: a
+    // program started from another thread meanwhile would keep this one's output files open. The
+    // handles therefore live only while their own child is started.
+    static std::mutex starting;
     PROCESS_INFORMATION process{};
-    const BOOL started = ::CreateProcessW(AProgram.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                          nullptr, &startup, &process);
-    ::CloseHandle(out);
-    ::CloseHandle(err);
+    BOOL started = FALSE;
+    {
+        const std::lock_guard lock(starting);
+        const HANDLE out = OpenOutputFile(AOutFile);
+        const HANDLE err = OpenOutputFile(AErrFile);
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
+        startup.hStdOutput = out;
+        startup.hStdError = err;
+        started = ::CreateProcessW(AProgram.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                                   &startup, &process);
+        ::CloseHandle(out);
+        ::CloseHandle(err);
+    }
     if (!started)
         throw std::runtime_error("cannot start " + AProgram.string());
     ::WaitForSingleObject(process.hProcess, INFINITE);

@@ -6,8 +6,7 @@
 
 namespace kvaderon {
 
-void RunTwoShares(const std::function<void()>& AFirst, const std::function<void()>& ASecond,
-                  std::atomic<bool>& AStop) {
+void RunTwoShares(const std::function<void()>& AFirst, const std::function<void()>& ASecond, std::atomic<bool>& AStop) {
     std::exception_ptr secondFailure;
     std::thread second;
     try {

@@ -20,7 +20,6 @@ constexpr std::uint64_t TwoSharesMinimumBytes = 2 * ReadChunkBytes;
 // first. AFirst sets AStop once the second share cannot change the result (a difference found);
 // then a failure of ASecond does not count either. AStop is also set when AFirst fails; ASecond is
 // to end soon after it is set. Without a thread to be had, ASecond runs after AFirst.
-void RunTwoShares(const std::function<void()>& AFirst, const std::function<void()>& ASecond,
-                  std::atomic<bool>& AStop);
+void RunTwoShares(const std::function<void()>& AFirst, const std::function<void()>& ASecond, std::atomic<bool>& AStop);
 
 } // namespace kvaderon

@@ -48,10 +48,6 @@ TDifferenceKind KindAt(const TTiffStructure& AStructure, const TInversionPlan& A
     return InsideAStrip(AStructure, AOffset) ? TDifferenceKind::dkKeptSampleChanged : TDifferenceKind::dkOutsideImage;
 }
 
-} // namespace
-
-namespace {
-
 using TChunks = std::vector<std::pair<std::uint64_t, std::uint64_t>>;
 
 // Compares the chunks [AFirst, ALast) of both files in order, one buffer each, until the first

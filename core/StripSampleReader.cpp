@@ -5,11 +5,11 @@
 namespace kvaderon {
 
 std::optional<TStripSampleReader::TPiece> TStripSampleReader::TPieceWalk::Peek() {
-    for (; FStrip < FOwner.FCounted.size(); ++FStrip, FDone = 0) {
-        const std::uint64_t bytes = FOwner.SampleBytes(FStrip);
-        if (FOwner.FCounted[FStrip] && FDone < bytes)
-            return TPiece{FStrip, FOwner.FOffsets[FStrip] + FDone,
-                          std::size_t(std::min<std::uint64_t>(FOwner.FPieceBytes, bytes - FDone))};
+    for (; FStrip < FOwner->FCounted.size(); ++FStrip, FDone = 0) {
+        const std::uint64_t bytes = FOwner->SampleBytes(FStrip);
+        if (FOwner->FCounted[FStrip] && FDone < bytes)
+            return TPiece{FStrip, FOwner->FOffsets[FStrip] + FDone,
+                          std::size_t(std::min<std::uint64_t>(FOwner->FPieceBytes, bytes - FDone))};
     }
     return std::nullopt;
 }
@@ -24,19 +24,23 @@ TStripSampleReader::TStripSampleReader(const TByteSource& AFile, const std::vect
                                        std::size_t APixelBytes)
     : FFile(AFile), FOffsets(AOffsets), FCounts(ACounts), FCounted(ACounted),
       FPieceBytes(std::max(APixelBytes, ReadChunkBytes / APixelBytes * APixelBytes)) {
-    std::size_t used = 0, longest = 0;
+    std::size_t used = 0;
     for (TPieceWalk walk(*this); const std::optional<TPiece> piece = walk.Peek(); walk.Advance()) {
         if (!Fits(used, piece->Length) || FBatchStarts.empty()) {
             FBatchStarts.push_back(walk);
+            FBatchEnds.push_back(FCountedBytes);
             used = 0;
         }
         used += piece->Length;
-        longest = std::max(longest, used);
+        FCountedBytes += piece->Length;
+        FBatchEnds.back() = FCountedBytes;
+        FLongestBatch = std::max(FLongestBatch, used);
     }
-    FReader =
-        std::make_unique<TChunkReader>(FBatchStarts.size(), longest, [this](std::size_t ABatch, std::uint8_t* ABuffer) {
-            FillBatch(ABatch, ABuffer);
-        });
+}
+
+std::size_t TStripSampleReader::HalfwayBatch() const {
+    const auto halfway = std::lower_bound(FBatchEnds.begin(), FBatchEnds.end(), FCountedBytes / 2);
+    return std::min(std::size_t(halfway - FBatchEnds.begin()) + 1, BatchCount());
 }
 
 // Pieces that follow each other in the file are read at once: a strip may be two bytes long.
@@ -59,18 +63,6 @@ void TStripSampleReader::FillBatch(std::size_t ABatch, std::uint8_t* ABuffer) co
         used += piece->Length;
     }
     readRun();
-}
-
-const std::uint8_t* TStripSampleReader::TakeBytes(std::size_t ALength) {
-    if (FBatch == nullptr || !Fits(FUsed, ALength)) {
-        if (FBatch != nullptr)
-            FReader->Release();
-        FBatch = FReader->Next();
-        FUsed = 0;
-    }
-    const std::uint8_t* bytes = FBatch + FUsed;
-    FUsed += ALength;
-    return bytes;
 }
 
 } // namespace kvaderon

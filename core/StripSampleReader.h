@@ -1,15 +1,13 @@
-// The samples an analysis counts, read ahead on a thread of their own: the whole samples of each
-// counted strip, cut into pieces of whole pixels, the pieces gathered into batches of at most
-// ReadChunkBytes. The reader thread hands over a batch at a time, not a strip: a file may have a
-// million tiny strips. (A second reader thread measured slower: copying out of the system's cache
-// is quick, and the threads then compete for the two cores with the counting.)
+// The samples an analysis counts: the whole samples of each counted strip, cut into pieces of whole
+// pixels, the pieces gathered into batches of at most ReadChunkBytes, each batch read at once (a
+// file may have a million tiny strips). The batches can be read in two shares, one per thread,
+// each into a buffer of its own.
 #pragma once
 
 #include "ByteSource.h"
-#include "ChunkReader.h"
 
+#include <atomic>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -22,18 +20,28 @@ public:
     TStripSampleReader(const TByteSource& AFile, const std::vector<std::uint64_t>& AOffsets,
                        const std::vector<std::uint64_t>& ACounts, const std::vector<bool>& ACounted,
                        std::size_t APixelBytes);
-    // The walks and the reader thread refer to this object.
-    TStripSampleReader(const TStripSampleReader&) = delete;
-    TStripSampleReader& operator=(const TStripSampleReader&) = delete;
 
-    // Hands the samples of AStrip to ACount(data, samples) piece by piece. The counted strips are
-    // asked for in increasing order, each once.
-    template <typename TCount> void ReadStrip(std::size_t AStrip, TCount ACount) {
-        while (const std::optional<TPiece> piece = FTaken.Peek()) {
-            if (piece->Strip != AStrip)
-                return;
-            FTaken.Advance();
-            ACount(TakeBytes(piece->Length), piece->Length / 2);
+    std::size_t BatchCount() const { return FBatchStarts.size(); }
+    // All counted bytes.
+    std::uint64_t CountedBytes() const { return FCountedBytes; }
+    // The first batch of the second share: the one where half of the counted bytes are behind.
+    std::size_t HalfwayBatch() const;
+
+    // Reads the batches [AFirst, ALast) in order and hands each piece's samples to
+    // ACount(strip, data, samples), a strip's pieces in order; stops between batches once AStop is set.
+    template <typename TCount>
+    void ReadBatches(std::size_t AFirst, std::size_t ALast, const std::atomic<bool>& AStop, TCount ACount) const {
+        std::vector<std::uint8_t> buffer(FLongestBatch);
+        for (std::size_t batch = AFirst; batch < ALast && !AStop; ++batch) {
+            FillBatch(batch, buffer.data());
+            std::size_t used = 0;
+            for (TPieceWalk walk = FBatchStarts[batch]; const std::optional<TPiece> piece = walk.Peek();
+                 walk.Advance()) {
+                if (!Fits(used, piece->Length))
+                    break;
+                ACount(piece->Strip, buffer.data() + used, piece->Length / 2);
+                used += piece->Length;
+            }
         }
     }
 
@@ -47,12 +55,12 @@ private:
     // The pieces of the counted strips in order.
     class TPieceWalk {
     public:
-        explicit TPieceWalk(const TStripSampleReader& AOwner) : FOwner(AOwner) {}
+        explicit TPieceWalk(const TStripSampleReader& AOwner) : FOwner(&AOwner) {}
         std::optional<TPiece> Peek();
         void Advance();
 
     private:
-        const TStripSampleReader& FOwner;
+        const TStripSampleReader* FOwner;
         std::size_t FStrip = 0;
         std::uint64_t FDone = 0; // bytes of the strip already walked
     };
@@ -60,18 +68,16 @@ private:
     static bool Fits(std::size_t AUsed, std::size_t ALength) { return AUsed == 0 || AUsed + ALength <= ReadChunkBytes; }
     std::uint64_t SampleBytes(std::size_t AStrip) const { return FCounts[AStrip] & ~std::uint64_t(1); }
     void FillBatch(std::size_t ABatch, std::uint8_t* ABuffer) const;
-    const std::uint8_t* TakeBytes(std::size_t ALength);
 
     const TByteSource& FFile;
     const std::vector<std::uint64_t>& FOffsets;
     const std::vector<std::uint64_t>& FCounts;
     const std::vector<bool>& FCounted;
     std::size_t FPieceBytes;
-    std::vector<TPieceWalk> FBatchStarts; // where each batch begins
-    TPieceWalk FTaken{*this};             // the caller's walk
-    std::unique_ptr<TChunkReader> FReader;
-    const std::uint8_t* FBatch = nullptr;
-    std::size_t FUsed = 0; // bytes of the batch taken
+    std::vector<TPieceWalk> FBatchStarts;  // where each batch begins
+    std::vector<std::uint64_t> FBatchEnds; // the counted bytes up to the end of each batch
+    std::size_t FLongestBatch = 0;
+    std::uint64_t FCountedBytes = 0;
 };
 
 } // namespace kvaderon

@@ -12,9 +12,11 @@
 #include "StripTable.h"
 #include "TextFormat.h"
 #include "TiffAnalysisReader.h"
+#include "TwoShares.h"
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <stdexcept>
 #include <utility>
@@ -94,6 +96,25 @@ public:
         CountEach<ABigEndian>(ASamples + 2 * done, ACount - done, ABits);
     }
 
+    // Takes in the values of ALater, counted over samples that come after all of this set's: its
+    // values new here are added in its order of first appearance.
+    void Merge(const TSampleSet& ALater) {
+        const auto take = [&](std::uint16_t AValue) {
+            if (!FSeen[AValue])
+                AddNew(AValue);
+        };
+        if (ALater.FUniqueValues) {
+            for (const std::uint16_t value : *ALater.FUniqueValues)
+                take(value);
+        } else {
+            for (std::uint32_t value = 0; value < ALater.FSeen.size(); ++value)
+                if (ALater.FSeen[value])
+                    take(std::uint16_t(value));
+        }
+        for (std::size_t value = 0; value < FSeen.size(); ++value)
+            FSeen[value] = std::uint8_t(FSeen[value] | ALater.FSeen[value]);
+    }
+
     const TValuePatterns& Patterns() const { return FPatterns; }
     std::int32_t Count() const { return FCount; }
 
@@ -167,32 +188,34 @@ private:
 struct TScan {
     const TAnalysisTiffInfo& Info;
     const TAnalysisProgress& UpdateProgress;
-    TSampleSet& Samples;
     bool ChannelsApart;              // each colour channel has a bit of its own, else all share bit 0
     std::vector<bool> Counted;       // per strip: the first strip of a block of image data, not alpha
     std::vector<std::uint8_t> Pixel; // the bit of each channel of an interleaved pixel
+    // Per plane of a planar file, the bit of its samples.
+    std::vector<std::vector<std::uint8_t>> Planes;
     TStripSampleReader Reader;
+    std::size_t ProgressStep;
+    std::size_t DoneStrips = 0; // strips whose progress was reported
+    std::size_t Processed = 0;  // counted strips among them
 
     TScan(const TByteSource& AFile, const TAnalysisTiffInfo& AInfo, const TAnalysisProgress& AUpdateProgress,
-          TSampleSet& ASamples, bool AChannelsApart)
-        : Info(AInfo), UpdateProgress(AUpdateProgress), Samples(ASamples), ChannelsApart(AChannelsApart),
-          Counted(CountedStrips()), Pixel(PixelBits()),
-          Reader(AFile, AInfo.StripOffsets, AInfo.StripByteCounts, Counted,
-                 2 * std::max<std::size_t>(AInfo.SamplesPerPixel, 1)) {}
+          bool AChannelsApart)
+        : Info(AInfo), UpdateProgress(AUpdateProgress), ChannelsApart(AChannelsApart), Counted(CountedStrips()),
+          Pixel(PixelBits()), Planes(PlaneBits()), Reader(AFile, AInfo.StripOffsets, AInfo.StripByteCounts, Counted,
+                                                          2 * std::max<std::size_t>(AInfo.SamplesPerPixel, 1)),
+          ProgressStep(std::max<std::size_t>(StripCount() / 100, 1)) {}
 
     // A planar file's alpha plane is not counted, nor the strips after the last whole plane.
     std::vector<bool> CountedStrips() const {
         std::vector<bool> counted = FirstStripOfEachBlock(Info.StripOffsets, Info.StripByteCounts);
         if (Info.PlanarConfiguration != 2)
             return counted;
-        const std::size_t stripsPerPlane = StripCount() / Info.SamplesPerPixel;
+        const std::size_t stripsPerPlane = StripsPerPlane();
         for (std::size_t strip = 0; strip < counted.size(); ++strip)
             if (strip >= stripsPerPlane * Info.SamplesPerPixel || IsAlpha(std::uint32_t(strip / stripsPerPlane)))
                 counted[strip] = false;
         return counted;
     }
-
-    std::uint8_t BitOf(std::uint32_t AChannel) const { return Pixel[AChannel]; }
 
     // Alpha is never counted; the colour channels take the bits in their order.
     std::vector<std::uint8_t> PixelBits() const {
@@ -207,53 +230,74 @@ struct TScan {
         return bits;
     }
 
+    std::vector<std::vector<std::uint8_t>> PlaneBits() const {
+        std::vector<std::vector<std::uint8_t>> planes;
+        if (Info.PlanarConfiguration == 2)
+            for (const std::uint8_t bit : Pixel)
+                planes.push_back({bit});
+        return planes;
+    }
+
     std::size_t StripCount() const { return Info.StripOffsets.size(); }
+    std::size_t StripsPerPlane() const { return StripCount() / Info.SamplesPerPixel; }
+
+    // How the samples of AStrip are laid out: whole pixels, or one plane's samples.
+    const std::vector<std::uint8_t>& LayoutOf(std::size_t AStrip) const {
+        return Info.PlanarConfiguration == 2 ? Planes[AStrip / StripsPerPlane()] : Pixel;
+    }
 
     bool IsAlpha(std::uint32_t AChannel) const {
         return IsAlphaChannel(AChannel, Info.SamplesPerPixel, Info.ExtraSamples, Info.PhotometricInterpretation);
     }
 
-    void Report(std::int64_t APercent) const { UpdateProgress(int(std::min<std::int64_t>(APercent, 100))); }
-};
-
-template <bool ABigEndian> void ScanInterleaved(TScan& AScan, std::size_t AStep) {
-    const std::size_t stripCount = AScan.StripCount();
-    std::size_t processed = 0;
-    for (std::size_t strip = 0; strip < stripCount; ++strip) {
-        if (!AScan.Counted[strip])
-            continue;
-        AScan.Reader.ReadStrip(strip, [&](const std::uint8_t* AData, std::size_t ASamples) {
-            AScan.Samples.CountAll<ABigEndian>(AData, ASamples, AScan.Pixel);
-        });
-        ++processed;
-        if (AScan.UpdateProgress && processed % AStep == 0)
-            AScan.Report(std::int64_t(strip) * 100 / std::int64_t(stripCount));
-    }
-}
-
-// Every sample of every colour plane is counted.
-template <bool ABigEndian> void ScanPlanar(TScan& AScan, std::size_t AStep) {
-    const std::uint16_t samplesPerPixel = AScan.Info.SamplesPerPixel;
-    const std::size_t stripsPerPlane = AScan.StripCount() / samplesPerPixel;
-    // Progress counts S - 1 planes; a file of one plane counts that plane.
-    const std::int64_t progressStrips = std::int64_t(std::max(samplesPerPixel - 1, 1)) * std::int64_t(stripsPerPlane);
-    std::size_t processed = 0;
-    for (std::uint32_t plane = 0; plane < samplesPerPixel; ++plane) {
-        if (AScan.IsAlpha(plane))
-            continue;
-        const std::vector<std::uint8_t> layout{AScan.BitOf(plane)};
-        for (std::size_t j = 0; j < stripsPerPlane; ++j) {
-            const std::size_t strip = plane * stripsPerPlane + j;
-            if (!AScan.Counted[strip])
+    // Reports the progress of the strips before AStrip not yet reported, every ProgressStep-th
+    // counted strip: an interleaved file by the strip's place in the file, a planar one by the
+    // strips of S - 1 planes (a file of one plane counts that plane).
+    void StripsDoneBefore(std::size_t AStrip) {
+        for (; DoneStrips < AStrip; ++DoneStrips) {
+            if (!Counted[DoneStrips])
                 continue;
-            AScan.Reader.ReadStrip(strip, [&](const std::uint8_t* AData, std::size_t ASamples) {
-                AScan.Samples.CountAll<ABigEndian>(AData, ASamples, layout);
-            });
-            ++processed;
-            if (AScan.UpdateProgress && processed % AStep == 0)
-                AScan.Report(std::int64_t(processed) * 100 / progressStrips);
+            ++Processed;
+            if (!UpdateProgress || Processed % ProgressStep != 0)
+                continue;
+            std::int64_t percent = std::int64_t(DoneStrips) * 100 / std::int64_t(StripCount());
+            if (Info.PlanarConfiguration == 2)
+                percent = std::int64_t(Processed) * 100 /
+                          (std::int64_t(std::max(Info.SamplesPerPixel - 1, 1)) * std::int64_t(StripsPerPlane()));
+            UpdateProgress(int(std::min<std::int64_t>(percent, 100)));
         }
     }
+};
+
+// Counts the batches [AFirst, ALast) into ASamples; with AReport, reports progress as strips end.
+template <bool ABigEndian>
+void CountBatches(TScan& AScan, TSampleSet& ASamples, std::size_t AFirst, std::size_t ALast,
+                  const std::atomic<bool>& AStop, bool AReport) {
+    AScan.Reader.ReadBatches(AFirst, ALast, AStop,
+                             [&](std::size_t AStrip, const std::uint8_t* AData, std::size_t ASampleCount) {
+                                 if (AReport)
+                                     AScan.StripsDoneBefore(AStrip);
+                                 ASamples.CountAll<ABigEndian>(AData, ASampleCount, AScan.LayoutOf(AStrip));
+                             });
+}
+
+// Counts every counted sample into ASamples: a large file in two halves, the second on a thread of
+// its own into a table of its own that is merged afterwards. Progress is reported on this thread:
+// the first half's as its strips end, the second half's when it is done.
+template <bool ABigEndian> void Scan(TScan& AScan, TSampleSet& ASamples, std::vector<std::uint16_t>* AUniqueValues) {
+    const std::size_t batches = AScan.Reader.BatchCount();
+    std::atomic<bool> stop = false;
+    if (AScan.Reader.CountedBytes() < TwoSharesMinimumBytes) {
+        CountBatches<ABigEndian>(AScan, ASamples, 0, batches, stop, true);
+    } else {
+        const std::size_t halfway = AScan.Reader.HalfwayBatch();
+        std::vector<std::uint16_t> laterValues;
+        TSampleSet later(AUniqueValues ? &laterValues : nullptr);
+        RunTwoShares([&] { CountBatches<ABigEndian>(AScan, ASamples, 0, halfway, stop, true); },
+                     [&] { CountBatches<ABigEndian>(AScan, later, halfway, batches, stop, false); }, stop);
+        ASamples.Merge(later);
+    }
+    AScan.StripsDoneBefore(AScan.StripCount());
 }
 
 // The channels the verdict counts: all but the alpha channels.
@@ -343,14 +387,10 @@ void Analyze(const TByteSource& AFile, TAnalysisMode AMode, const TAnalysisProgr
     const bool precise = AMode == TAnalysisMode::amPrecise;
     const std::uint32_t colourChannels = ColourChannelCount(info);
     const bool channelsApart = colourChannels <= MaxChannelsReported;
-    TSampleSet samples(precise ? &AResult.UniqueValues : nullptr);
-    TScan scan(AFile, info, AUpdateProgress, samples, channelsApart);
-    const std::size_t step = std::max<std::size_t>(info.StripOffsets.size() / 100, 1);
-    const bool big = info.BigEndian;
-    if (info.PlanarConfiguration == 1)
-        big ? ScanInterleaved<true>(scan, step) : ScanInterleaved<false>(scan, step);
-    else
-        big ? ScanPlanar<true>(scan, step) : ScanPlanar<false>(scan, step);
+    std::vector<std::uint16_t>* uniqueValues = precise ? &AResult.UniqueValues : nullptr;
+    TSampleSet samples(uniqueValues);
+    TScan scan(AFile, info, AUpdateProgress, channelsApart);
+    info.BigEndian ? Scan<true>(scan, samples, uniqueValues) : Scan<false>(scan, samples, uniqueValues);
 
     AResult.MinValue = samples.MinValue();
     AResult.MaxValue = samples.MaxValue();

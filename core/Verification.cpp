@@ -1,7 +1,6 @@
 #include "Verification.h"
 
 #include "ByteSource.h"
-#include "ChunkReader.h"
 #include "CommonTypes.h"
 #include "InversionPlan.h"
 #include "OutcomeLine.h"
@@ -9,10 +8,13 @@
 #include "RetryableFailure.h"
 #include "TextFormat.h"
 #include "TiffStructureReader.h"
+#include "TwoShares.h"
 #include "platform/SystemError.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace kvaderon {
@@ -46,6 +48,31 @@ TDifferenceKind KindAt(const TTiffStructure& AStructure, const TInversionPlan& A
     return InsideAStrip(AStructure, AOffset) ? TDifferenceKind::dkKeptSampleChanged : TDifferenceKind::dkOutsideImage;
 }
 
+using TChunks = std::vector<std::pair<std::uint64_t, std::uint64_t>>;
+
+// Compares the chunks [AFirst, ALast) of both files in order, one buffer each, until the first
+// difference; gives up without a result once AStop is set.
+std::optional<TVerification> CompareChunks(const TInversionPlan& APlan, const TByteSource& ANegative,
+                                           const TByteSource& APositive, const fs::path& APositivePath,
+                                           const TChunks& AChunks, std::size_t AFirst, std::size_t ALast,
+                                           const std::atomic<bool>& AStop) {
+    std::vector<std::uint8_t> expected(ReadChunkBytes), actual(ReadChunkBytes);
+    for (std::size_t chunk = AFirst; chunk < ALast && !AStop; ++chunk) {
+        const auto [position, end] = AChunks[chunk];
+        const auto length = std::size_t(end - position);
+        ANegative.Read(position, expected.data(), length);
+        OnPositive(APositivePath, [&] { APositive.Read(position, actual.data(), length); });
+        APlan.Apply(expected.data(), length, position);
+        if (std::memcmp(expected.data(), actual.data(), length) != 0) {
+            const auto first =
+                std::mismatch(expected.begin(), expected.begin() + std::ptrdiff_t(length), actual.begin());
+            const std::uint64_t offset = position + std::uint64_t(first.first - expected.begin());
+            return TVerification{KindAt(APlan.Structure(), APlan, offset), offset};
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 TVerification CompareWithInversion(platform::TFile& ANegative, const fs::path& ANegativePath,
@@ -57,24 +84,24 @@ TVerification CompareWithInversion(platform::TFile& ANegative, const fs::path& A
     if (positiveSize != size)
         return {TDifferenceKind::dkLength, std::min(size, positiveSize)};
 
-    const auto chunks = plan.Chunks(size, ReadChunkBytes);
+    const TChunks chunks = plan.Chunks(size, ReadChunkBytes);
     const TFileBytes positive(APositive, size, APositivePath);
-    TChunkReader negativeReader(bytes, chunks);
-    TChunkReader positiveReader(positive, chunks);
-    for (const auto& [position, end] : chunks) {
-        const auto length = std::size_t(end - position);
-        std::uint8_t* expected = negativeReader.Next();
-        const std::uint8_t* actual = OnPositive(APositivePath, [&] { return positiveReader.Next(); });
-        plan.Apply(expected, length, position);
-        if (std::memcmp(expected, actual, length) != 0) {
-            const std::uint8_t* first = std::mismatch(expected, expected + length, actual).first;
-            const std::uint64_t offset = position + std::uint64_t(first - expected);
-            return {KindAt(plan.Structure(), plan, offset), offset};
-        }
-        negativeReader.Release();
-        positiveReader.Release();
-    }
-    return {};
+    std::atomic<bool> stop = false;
+    const auto compare = [&](std::size_t AFirst, std::size_t ALast) {
+        return CompareChunks(plan, bytes, positive, APositivePath, chunks, AFirst, ALast, stop);
+    };
+    if (size < TwoSharesMinimumBytes)
+        return compare(0, chunks.size()).value_or(TVerification{});
+    // Each thread compares its half of both files; a difference in the first half is the first.
+    const std::size_t half = chunks.size() / 2;
+    std::optional<TVerification> first, second;
+    RunTwoShares(
+        [&] {
+            first = compare(0, half);
+            stop = first.has_value();
+        },
+        [&] { second = compare(half, chunks.size()); }, stop);
+    return first.value_or(second.value_or(TVerification{}));
 }
 
 TVerification VerifyInversion(platform::TFileSystem& AFileSystem, const fs::path& ANegative, const fs::path& APositive,

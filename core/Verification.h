@@ -1,6 +1,6 @@
 // The proof that a positive is the exact inversion of its negative: same length, every byte
-// outside the inverted samples identical, every inverted sample the inverse, checked in one
-// streamed pass over both files with the inverter's own reader and rules.
+// outside the inverted samples identical, every inverted sample the inverse, checked in one pass
+// over both files with the inverter's own reader and rules (a large pair in two halves at once).
 #pragma once
 
 #include "platform/FileIO.h"

@@ -381,6 +381,8 @@ TEST(AnalyzeBitDepth, DepthOnlyAgreesWithPreciseWithoutTheList) {
         {"interleaved 16-bit", ColorImage(3, RandomSamples(3 * 4000, 0xFFFF))},
         {"interleaved zero-extended", ColorImage(3, RandomSamples(3 * 4000, 0x00FF))},
         {"planar 16-bit", planar},
+        {"interleaved 16-bit, counted in two halves", ColorImage(3, RandomSamples(3 * 200000, 0xFFFF))},
+        {"interleaved 12-bit, counted in two halves", ColorImage(3, RandomSamples(3 * 200000, 0xFFF0))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -459,6 +461,15 @@ TImageLayout StripsImage(std::uint32_t AStripsPerPlane, std::uint16_t ASamplesPe
     return layout;
 }
 
+// 2000 x 200 pixels: enough samples to be counted in two halves at once.
+TImageLayout WideStrips(std::uint32_t AStripsPerPlane, std::uint16_t ASamplesPerPixel, std::uint16_t APlanar = 1) {
+    TImageLayout layout = StripsImage(AStripsPerPlane, ASamplesPerPixel, APlanar);
+    layout.Width = 2000;
+    layout.Height = 200;
+    layout.Samples = {};
+    return layout;
+}
+
 TEST(AnalyzeBitDepthWithProgress, ReportsAfterEveryStepthScannedStrip) {
     const std::vector<TProgressCase> cases = {
         {"one strip", StripsImage(1), {0}},
@@ -466,6 +477,9 @@ TEST(AnalyzeBitDepthWithProgress, ReportsAfterEveryStepthScannedStrip) {
         {"1000 strips, every 10th", StripsImage(1000), Sequence(100, [](int i) { return (10 * i + 9) * 100 / 1000; })},
         {"planar RGB divides by two planes, capped", StripsImage(2, 3, 2), {25, 50, 75, 100, 100, 100}},
         {"planar gray divides by its one plane", StripsImage(4, 1, 2), {25, 50, 75, 100}},
+        {"counted in two halves, every 2nd strip in order", WideStrips(200, 1),
+         Sequence(100, [](int i) { return (2 * i + 1) * 100 / 200; })},
+        {"planar RGB counted in two halves", WideStrips(2, 3, 2), {25, 50, 75, 100, 100, 100}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace kvaderon {
@@ -83,6 +84,9 @@ TEST(Verification, ATamperedPairIsCaughtAtItsFirstDifference) {
     large.Height = 600;
     const TBytes planarFile = BuildImage(planarAlpha).Build();
     const TBytes largeFile = BuildImage(large).Build();
+    TBytes oddFile = largeFile; // of an odd length, in two halves of unequal length
+    oddFile.push_back(0x11);
+    ASSERT_EQ(oddFile.size() % 2, 1u);
 
     struct TCase {
         const char* Name;
@@ -109,6 +113,11 @@ TEST(Verification, ATamperedPairIsCaughtAtItsFirstDifference) {
          8 + 3 * 16},
         {"a sample in a later chunk", largeFile, flip(8 + 2 * 600000 + 1), TDifferenceKind::dkSampleNotInverted,
          8 + 2 * 600000 + 1},
+        {"the first half's difference before the second half's", largeFile,
+         [](TBytes& APositive) { APositive[8 + 1001] ^= 1, APositive[8 + 2 * 600000] ^= 1; },
+         TDifferenceKind::dkSampleNotInverted, 8 + 1001},
+        {"the last byte of a file of odd length", oddFile, flip(oddFile.size() - 1), TDifferenceKind::dkOutsideImage,
+         oddFile.size() - 1},
         {"a truncated positive", rgba.File, [](TBytes& APositive) { APositive.resize(APositive.size() - 10); },
          TDifferenceKind::dkLength, size - 10},
         {"a longer positive", rgba.File, [](TBytes& APositive) { APositive.push_back(0); }, TDifferenceKind::dkLength,
@@ -158,6 +167,63 @@ TEST(Verification, ANegativeTheInverterRefusesOrAMissingFileIsAnErrorNamingThePo
             const std::string message = error.what();
             EXPECT_EQ(message.rfind("Не удалось проверить /out/neg.tif: ", 0), 0u) << message;
             EXPECT_NE(message.find(c.Reason), std::string::npos) << message;
+        }
+    }
+}
+
+// A file in memory whose reads of any byte of [AFailFrom, AFailTo) fail.
+class TFailingFile final : public platform::TFile {
+public:
+    TFailingFile(const TBytes& ABytes, std::uint64_t AFailFrom = 0, std::uint64_t AFailTo = 0)
+        : FBytes(ABytes), FFailFrom(AFailFrom), FFailTo(AFailTo) {}
+    platform::TFileInfo Info() override { return {FBytes.size(), 0644, {}}; }
+    std::size_t ReadAt(std::uint64_t AOffset, void* AData, std::size_t ALength) override {
+        if (AOffset < FFailTo && AOffset + ALength > FFailFrom)
+            throw platform::ESystemError("Не удалось прочитать файл", std::make_error_code(std::errc::io_error));
+        const std::size_t length = std::min<std::size_t>(ALength, FBytes.size() - AOffset);
+        std::copy_n(FBytes.begin() + std::ptrdiff_t(AOffset), length, static_cast<std::uint8_t*>(AData));
+        return length;
+    }
+    void WriteAt(std::uint64_t, const void*, std::size_t) override {}
+    void SetTimes(const platform::TFileTimes&) override {}
+    void Close() override {}
+
+private:
+    const TBytes& FBytes;
+    std::uint64_t FFailFrom, FFailTo;
+};
+
+// A large pair is compared in two halves at once: a read failing in the second half is the error
+// unless the first half already differs, which a pass in order would have met first.
+TEST(Verification, AReadFailingInTheSecondHalfIsTheErrorUnlessTheFirstHalfDiffers) {
+    TImageLayout large;
+    large.Width = 1024;
+    large.Height = 1000; // samples at [8, 2048008), the IFD after them
+    const TBytes negative = BuildImage(large).Build();
+    const TBytes positive = PositiveOf(negative);
+    TBytes tampered = positive;
+    tampered[100] ^= 1;
+    const std::uint64_t failFrom = 1500000, failTo = 1600000;
+    for (const bool failNegative : {false, true}) {
+        for (const bool differs : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (failNegative ? "the negative" : "the positive") << " fails"
+                                            << (differs ? ", the first half differs" : ""));
+            TFailingFile negativeFile(negative, failNegative ? failFrom : 0, failNegative ? failTo : 0);
+            TFailingFile positiveFile(differs ? tampered : positive, failNegative ? 0 : failFrom,
+                                      failNegative ? 0 : failTo);
+            try {
+                const TVerification result =
+                    CompareWithInversion(negativeFile, negativePath, positiveFile, positivePath);
+                EXPECT_TRUE(differs) << "no error";
+                EXPECT_EQ(result.Kind, TDifferenceKind::dkSampleNotInverted);
+                EXPECT_EQ(result.Offset, 100u);
+            } catch (const platform::ESystemError& error) {
+                EXPECT_FALSE(differs) << error.what();
+                EXPECT_EQ(error.Code(), std::errc::io_error);
+                const std::string named =
+                    failNegative ? "Не удалось прочитать файл" : "Не удалось прочитать файл /out/neg.tif";
+                EXPECT_EQ(std::string(error.what()).rfind(named, 0), 0u) << error.what();
+            }
         }
     }
 }

@@ -6,6 +6,7 @@
 #include "NativePaths.h"
 #include "ResourceIcon.h"
 #include "SettingsLocation.h"
+#include "TempFiles.h"
 #include "Unit1.h"
 #include "Version.h"
 #include "platform/ParentConsole.h"
@@ -50,6 +51,8 @@ std::string InformationText(int argc, char* argv[]) {
 int main(int argc, char* argv[]) {
     if (!kvaderon::platform::OpenMissingStandardDescriptors())
         return 1;
+    // A signal or the session's end removes the temporary file of the positive in work.
+    kvaderon::RemoveTempFilesAtTermination();
     // "--help" and "--version" answer before any window exists.
     if (const std::string information = InformationText(argc, argv); !information.empty())
         return WriteToParentConsole(information) ? 0 : 1;
@@ -100,5 +103,8 @@ int main(int argc, char* argv[]) {
     running = &window;
     window.OpenFiles(arguments);
     window.show();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    // A signal from now on waits: the window has closed and its status is the program's.
+    kvaderon::CloseTempFileRecord();
+    return status;
 }

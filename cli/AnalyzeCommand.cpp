@@ -10,10 +10,11 @@
 namespace kvaderon::cli {
 
 int RunAnalyze(const TCommandLine& ALine, bool AColored) {
-    const TTIFFBitDepthAnalyzer analyzer;
+    platform::TFileSystem& files = platform::SystemFileSystem();
+    const TTIFFBitDepthAnalyzer analyzer(files);
     const TAnalysisMode mode = ALine.DepthOnly ? TAnalysisMode::amDepthOnly : TAnalysisMode::amPrecise;
     bool allAnalysed = true;
-    for (const TInputFile& input : InputFilesOf(ALine)) {
+    for (const TInputFile& input : InputFilesOf(ALine, files)) {
         const std::filesystem::path& path = input.Path;
         const std::string file = PathToUtf8(path);
         TBitDepthResult result;

@@ -9,6 +9,7 @@
 #include "TempFiles.h"
 #include "Unit1.h"
 #include "Version.h"
+#include "platform/FileIO.h"
 #include "platform/ParentConsole.h"
 #include "platform/SingleInstance.h"
 #include "platform/StandardDescriptors.h"
@@ -86,6 +87,7 @@ int main(int argc, char* argv[]) {
         path = QFileInfo(path).absoluteFilePath();
     TForm1Services services;
     services.SettingsFile = SettingsFilePath();
+    services.FileSystem = &kvaderon::platform::SystemFileSystem();
     TForm1* running = nullptr;
     TSingleInstance instance(TSingleInstance::KeyFor(FromPath(services.SettingsFile)));
     const bool first = instance.ClaimOrHandOver(arguments, [&running](const QStringList& AFiles) {

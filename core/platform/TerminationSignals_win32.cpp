@@ -48,8 +48,8 @@ void WatchSessionEnd() {
         windowClass.lpszClassName = L"KvaderonSessionEnd";
         if (::RegisterClassW(&windowClass) == 0)
             return;
-        if (::CreateWindowExW(0, windowClass.lpszClassName, L"", 0, 0, 0, 0, 0, nullptr, nullptr,
-                              windowClass.hInstance, nullptr) == nullptr)
+        if (::CreateWindowExW(0, windowClass.lpszClassName, L"", 0, 0, 0, 0, 0, nullptr, nullptr, windowClass.hInstance,
+                              nullptr) == nullptr)
             return;
         MSG message;
         while (::GetMessageW(&message, nullptr, 0, 0) > 0)

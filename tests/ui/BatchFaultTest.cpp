@@ -62,12 +62,14 @@ TEST_F(BatchFaultTest, EveryFailingCallEndsWithWholePositivesOrErrorLinesAndNoTe
                 kept.push_back(kvaderon::PathToUtf8(inputs[i]));
                 if (files.Exists(targets[i]))
                     kept.push_back(kvaderon::PathToUtf8(targets[i]));
-                const bool done = files.Exists(targets[i]) && files.Node(targets[i]).Bytes == LayoutPositive(std::uint16_t(i + 1));
+                const bool done =
+                    files.Exists(targets[i]) && files.Node(targets[i]).Bytes == LayoutPositive(std::uint16_t(i + 1));
                 allDone = allDone && done;
                 if (done)
                     continue;
-                if (files.Exists(targets[i]))
+                if (files.Exists(targets[i])) {
                     EXPECT_EQ(files.Node(targets[i]).Bytes, old) << "a target is whole or untouched";
+                }
                 const QString name = QString::fromStdString(inputs[i].filename().string());
                 const bool told = std::any_of(lines.begin(), lines.end(), [&](const QString& ALine) {
                     return ALine.contains(name + QStringLiteral(": ")) && !ALine.endsWith(QStringLiteral("ОК!"));

@@ -46,8 +46,14 @@ bool TForm1::CheckBatchStart() {
 }
 
 void TForm1::ProcessFiles() {
-    FRunPlan =
-        kvaderon::PlanFoundFiles(FInputFiles, ToPath(FOutputFolder), FSettings.Prefix, FSettings.Postfix, *FFileSystem);
+    // Comparing the files' paths asks the disk, which may fail before anything is written.
+    try {
+        FRunPlan = kvaderon::PlanFoundFiles(FInputFiles, ToPath(FOutputFolder), FSettings.Prefix, FSettings.Postfix,
+                                            *FFileSystem);
+    } catch (const std::exception& error) {
+        ShowMessageDialog(QString::fromUtf8(error.what()), QStringLiteral("Ошибка"), true);
+        return;
+    }
     StartRun();
     int i = FProcessingState->CurrentIndex();
     bool keepGoing = true;

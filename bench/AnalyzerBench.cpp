@@ -127,7 +127,7 @@ void BM_SumCeiling(benchmark::State& AState) {
 
 void BM_Analyze(benchmark::State& AState, TAnalysisMode AMode) {
     const auto& file = RgbFile();
-    const TTIFFBitDepthAnalyzer analyzer;
+    const TTIFFBitDepthAnalyzer analyzer(kvaderon::platform::SystemFileSystem());
     for (auto _ : AState) {
         const TBitDepthResult result = analyzer.AnalyzeBytes(file.data(), file.size(), AMode);
         if (!result.Error.empty() || result.UniqueValueCount != 65536)
@@ -159,7 +159,7 @@ void BM_ReadFileCeiling(benchmark::State& AState) {
 
 void BM_AnalyzeFile(benchmark::State& AState) {
     const auto& path = RgbFilePath();
-    const TTIFFBitDepthAnalyzer analyzer;
+    const TTIFFBitDepthAnalyzer analyzer(kvaderon::platform::SystemFileSystem());
     for (auto _ : AState) {
         const TBitDepthResult result = analyzer.AnalyzeBitDepth(path, TAnalysisMode::amPrecise);
         if (!result.Error.empty())

@@ -3,6 +3,7 @@
 // exact positive of its input, and anything else only a temporary file; a last run over the same
 // destination must neither take the temporary files for targets nor for inputs.
 //   kvaderon_crash PATH-TO-kvaderon-cli [ROUNDS (default 20)]
+#include "PosixProgram.h"
 #include "TiffBuilder.h"
 
 #include <chrono>
@@ -17,12 +18,7 @@
 #include <vector>
 
 #include <csignal>
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -60,20 +56,7 @@ std::map<std::string, std::uint64_t> WriteInputs(const fs::path& AIn, std::vecto
 }
 
 pid_t Start(const std::string& ACli, const std::vector<std::string>& AArguments, const fs::path& AOutFile) {
-    std::vector<std::string> texts{ACli};
-    texts.insert(texts.end(), AArguments.begin(), AArguments.end());
-    std::vector<char*> argv;
-    for (auto& text : texts)
-        argv.push_back(text.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, AOutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t child = 0;
-    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-        std::exit(2);
-    posix_spawn_file_actions_destroy(&actions);
-    return child;
+    return kvaderon::test::StartProgramToFile(ACli, AArguments, AOutFile, {});
 }
 
 int Wait(pid_t AChild) {

@@ -105,7 +105,7 @@ fs::path FilePath(std::size_t AIndex) {
 void BM_Invert(benchmark::State& AState) {
     const fs::path input = FilePath(std::size_t(AState.range(0)));
     const fs::path output = input.string() + ".out";
-    TTIFFInverterSingle inverter;
+    TTIFFInverterSingle inverter(kvaderon::platform::SystemFileSystem());
     for (auto _ : AState) {
         try {
             inverter.InvertTIFF16Bit(input, output, true, true);
@@ -119,7 +119,7 @@ void BM_Invert(benchmark::State& AState) {
 
 void BM_Analyze(benchmark::State& AState) {
     const fs::path input = FilePath(std::size_t(AState.range(0)));
-    const TTIFFBitDepthAnalyzer analyzer;
+    const TTIFFBitDepthAnalyzer analyzer(kvaderon::platform::SystemFileSystem());
     for (auto _ : AState)
         benchmark::DoNotOptimize(analyzer.AnalyzeBitDepth(input, TAnalysisMode::amPrecise).Error);
     AState.SetLabel(Files()[std::size_t(AState.range(0))].first);

@@ -27,7 +27,7 @@ void BM_PreviewOfALargeScan(benchmark::State& AState) {
         return;
     }
     for (auto _ : AState) {
-        auto preview = kvaderon::MakeTiffPreview(file, 200);
+        auto preview = kvaderon::MakeTiffPreview(file, 200, kvaderon::platform::SystemFileSystem());
         if (!preview.Refusal.empty())
             AState.SkipWithError(preview.Refusal.c_str());
         benchmark::DoNotOptimize(preview);

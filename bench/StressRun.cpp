@@ -3,6 +3,7 @@
 // own, the summary's counters against the file counts, and reports the peak resident memory of a
 // run over the first hundred files and of the run over all of them.
 //   kvaderon_stress PATH-TO-kvaderon-cli [FILES (default 2000)]
+#include "PosixProgram.h"
 #include "StressFiles.h"
 
 #include <chrono>
@@ -14,13 +15,9 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <spawn.h>
+#include <stdexcept>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -29,24 +26,18 @@ namespace fs = std::filesystem;
 
 TStressRun RunCli(const std::string& ACli, const std::vector<TStressFile>& AFiles, std::size_t ACount,
                   const fs::path& AOut) {
-    std::vector<std::string> texts{ACli, "invert", "--jobs", "2", "--out", AOut.string()};
+    std::vector<std::string> arguments{"invert", "--jobs", "2", "--out", AOut.string()};
     for (std::size_t i = 0; i < ACount; ++i)
-        texts.push_back(AFiles[i].Input.string());
-    std::vector<char*> argv;
-    for (auto& text : texts)
-        argv.push_back(text.data());
-    argv.push_back(nullptr);
+        arguments.push_back(AFiles[i].Input.string());
     const fs::path printed = AOut.parent_path() / "printed.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, printed.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const auto start = std::chrono::steady_clock::now();
-    pid_t child = 0;
     TStressRun run;
-    const bool started = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    if (!started)
+    pid_t child = 0;
+    try {
+        child = kvaderon::test::StartProgramToFile(ACli, arguments, printed, {});
+    } catch (const std::runtime_error&) {
         return run;
+    }
     int status = 0;
     rusage usage{};
     wait4(child, &status, 0, &usage);

@@ -12,10 +12,11 @@
 namespace kvaderon::cli {
 
 int RunAnalyze(const TCommandLine& ALine, bool AColored) {
-    const TTIFFBitDepthAnalyzer analyzer;
+    platform::TFileSystem& files = platform::SystemFileSystem();
+    const TTIFFBitDepthAnalyzer analyzer(files);
     const TAnalysisMode mode = ALine.DepthOnly ? TAnalysisMode::amDepthOnly : TAnalysisMode::amPrecise;
     TRunStatus status;
-    for (const TInputFile& input : InputFilesOf(ALine)) {
+    for (const TInputFile& input : InputFilesOf(ALine, files)) {
         const std::filesystem::path& path = input.Path;
         const std::string file = PathToUtf8(path);
         TBitDepthResult result;

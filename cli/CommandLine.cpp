@@ -169,11 +169,11 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& AArguments) {
     return line;
 }
 
-std::vector<TInputFile> InputFilesOf(const TCommandLine& ALine) {
+std::vector<TInputFile> InputFilesOf(const TCommandLine& ALine, platform::TFileSystem& AFileSystem) {
     std::vector<std::filesystem::path> paths;
     for (const std::string& file : ALine.Files)
         paths.push_back(Utf8ToPath(file));
-    return ExpandInputPaths(paths);
+    return ExpandInputPaths(paths, AFileSystem);
 }
 
 std::string UsageText() {

@@ -46,7 +46,7 @@ public:
 TCommandLine ParseCommandLine(const std::vector<std::string>& AArguments);
 
 // The files the command works on: every folder among ALine.Files stands for the TIFF files under it.
-std::vector<TInputFile> InputFilesOf(const TCommandLine& ALine);
+std::vector<TInputFile> InputFilesOf(const TCommandLine& ALine, platform::TFileSystem& AFileSystem);
 
 // The synopsis shown after a usage error.
 std::string UsageText();

@@ -67,11 +67,12 @@ std::string ClosingText(const TProcessingState& AState, bool AColored) {
 
 } // namespace
 
-std::vector<TFileTask> PlanTasks(const TCommandLine& ALine, const fs::path& AOutputFolder) {
+std::vector<TFileTask> PlanTasks(const TCommandLine& ALine, const fs::path& AOutputFolder,
+                                 kvaderon::platform::TFileSystem& AFileSystem) {
     std::vector<fs::path> paths;
     for (const std::string& file : ALine.Files)
         paths.push_back(Utf8ToPath(file));
-    return PlanRun(paths, AOutputFolder, ALine.Prefix, ALine.Postfix);
+    return PlanRun(paths, AOutputFolder, ALine.Prefix, ALine.Postfix, AFileSystem);
 }
 
 TFileStep CommandLineStep(const TCommandLine& ALine) {
@@ -88,7 +89,7 @@ TFileStep CommandLineStep(const TCommandLine& ALine) {
 int RunInvert(const TCommandLine& ALine, bool AColored) {
     kvaderon::platform::TFileSystem& files = kvaderon::platform::SystemFileSystem();
     const fs::path outputFolder = Utf8ToPath(ALine.OutputFolder);
-    const std::vector<TFileTask> tasks = PlanTasks(ALine, outputFolder);
+    const std::vector<TFileTask> tasks = PlanTasks(ALine, outputFolder, files);
     if (ALine.DryRun)
         return RunDryRun(files, outputFolder, tasks, ALine.Overwrite, ALine.Json, AColored);
     const bool anyToWrite =

@@ -15,6 +15,7 @@ namespace kvaderon::cli {
 int RunInvert(const TCommandLine& ALine, bool AColored);
 
 // The run's plan (PlanRun) for the line's files, destination AOutputFolder, prefix and postfix.
-std::vector<TFileTask> PlanTasks(const TCommandLine& ALine, const std::filesystem::path& AOutputFolder);
+std::vector<TFileTask> PlanTasks(const TCommandLine& ALine, const std::filesystem::path& AOutputFolder,
+                                 platform::TFileSystem& AFileSystem);
 
 } // namespace kvaderon::cli

@@ -1,15 +1,21 @@
 // A single-line JSON object built key by key, for the machine-readable output of every command.
 #pragma once
 
-#include "AnalysisJson.h"
+#include "Utf8.h"
 
 #include <charconv>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
 namespace kvaderon::cli {
+
+// AText as a JSON string with its quotes; bytes that are not UTF-8 become U+FFFD.
+std::string JsonString(std::string_view AText);
+// The bytes of AText as lowercase hexadecimal digits.
+std::string HexBytes(std::string_view AText);
 
 class TJsonObject {
 public:

@@ -9,9 +9,6 @@
 
 namespace kvaderon::cli {
 
-// The length of the well-formed UTF-8 sequence at the start of AText (not empty), or 0.
-std::size_t Utf8SequenceLength(std::string_view AText);
-
 // AText safe to show on a terminal: control characters (C0 but the line break when
 // AKeepLineBreaks, DEL, C1) and bytes that are not UTF-8 become "\x1b"-style escapes of their bytes.
 std::string EscapeControls(std::string_view AText, bool AKeepLineBreaks);

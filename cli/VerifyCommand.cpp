@@ -17,21 +17,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<TFileTask> Pairs(const TCommandLine& ALine) {
+std::vector<TFileTask> Pairs(const TCommandLine& ALine, kvaderon::platform::TFileSystem& AFileSystem) {
     if (ALine.OutputFolder.empty())
         return {{Utf8ToPath(ALine.Files[0]), Utf8ToPath(ALine.Files[1]), {}}};
     // The pairs invert with the same arguments writes, its refusals included.
-    return PlanTasks(ALine, Utf8ToPath(ALine.OutputFolder));
+    return PlanTasks(ALine, Utf8ToPath(ALine.OutputFolder), AFileSystem);
 }
 
-TPairResult CheckPair(const TFileTask& APair, bool AInvertPreviews) {
+TPairResult CheckPair(kvaderon::platform::TFileSystem& AFileSystem, const TFileTask& APair, bool AInvertPreviews) {
     const auto started = std::chrono::steady_clock::now();
     TPairResult result{APair.Input, APair.Target, APair.Error, {}, 0};
     if (!result.Error.empty())
         return result;
     try {
-        result.Verification =
-            VerifyInversion(kvaderon::platform::SystemFileSystem(), APair.Input, APair.Target, AInvertPreviews);
+        result.Verification = VerifyInversion(AFileSystem, APair.Input, APair.Target, AInvertPreviews);
     } catch (const std::exception& error) {
         result.Error = error.what();
         result.Retry = IsRetryableFailure(error);
@@ -56,9 +55,10 @@ int RunVerify(const TCommandLine& ALine, bool AColored) {
     const auto started = std::chrono::steady_clock::now();
     int hold = 0, differ = 0, failed = 0;
     TRunStatus status;
-    const std::vector<TFileTask> pairs = Pairs(ALine);
+    kvaderon::platform::TFileSystem& files = kvaderon::platform::SystemFileSystem();
+    const std::vector<TFileTask> pairs = Pairs(ALine, files);
     for (std::size_t i = 0; i < pairs.size(); ++i) {
-        const TPairResult pair = CheckPair(pairs[i], ALine.InvertPreviews);
+        const TPairResult pair = CheckPair(files, pairs[i], ALine.InvertPreviews);
         int& count = !pair.Error.empty() ? failed : pair.Verification.Holds() ? hold : differ;
         ++count;
         if (&count != &hold)

@@ -43,19 +43,12 @@ int Run(const TCommandLine& ALine) {
     return 2;
 }
 
-// Ends the program at a signal, leaving no temporary file behind.
-[[noreturn]] void EndAtSignal(int AExitStatus) {
-    RemoveTempFilesInFlight();
-    cli::platform::RestoreConsole();
-    std::_Exit(AExitStatus);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     if (!kvaderon::platform::OpenMissingStandardDescriptors())
         return 1;
-    cli::platform::HandleTerminationSignals(EndAtSignal);
+    RemoveTempFilesAtTermination(cli::platform::RestoreConsole);
     cli::platform::PrepareConsole();
     TCommandLine line;
     try {

@@ -31,7 +31,7 @@ public:
     // Reads the file at APath; a file that does not exist reads as empty. Failures (an unreadable
     // file, a folder, a file too large for a profile) raise platform::ESystemError whose message
     // is the system's reason.
-    explicit TIniFile(std::filesystem::path APath, platform::TFileSystem& AFileSystem = platform::SystemFileSystem());
+    explicit TIniFile(std::filesystem::path APath, platform::TFileSystem& AFileSystem);
 
     const std::filesystem::path& Path() const { return FPath; }
 

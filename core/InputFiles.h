@@ -36,21 +36,19 @@ bool IsTiffFileName(const std::filesystem::path& APath);
 // walk goes on. A path that is not a folder stays as it is, whatever its name, for the run to
 // accept or refuse.
 std::vector<TInputFile> FindInputFiles(const std::vector<std::filesystem::path>& APaths,
-                                       const std::filesystem::path& AExcluded = {},
-                                       platform::TFileSystem& AFileSystem = platform::SystemFileSystem());
+                                       const std::filesystem::path& AExcluded, platform::TFileSystem& AFileSystem);
 
 // The files as FindInputFiles finds them with nothing left out: an empty folder adds nothing, and
 // the first folder that cannot be read raises platform::ESystemError naming it.
 std::vector<TInputFile> ExpandInputPaths(const std::vector<std::filesystem::path>& APaths,
-                                         platform::TFileSystem& AFileSystem = platform::SystemFileSystem());
+                                         platform::TFileSystem& AFileSystem);
 
 // How many different folders the files lie in.
 std::size_t CountFolders(const std::vector<TInputFile>& AFiles);
 
 // Creates the destination folder of a run and its missing parents. True when a folder is there
 // afterwards; a failure to create it raises platform::ESystemError.
-bool CreateOutputFolder(const std::filesystem::path& AFolder,
-                        platform::TFileSystem& AFileSystem = platform::SystemFileSystem());
+bool CreateOutputFolder(const std::filesystem::path& AFolder, platform::TFileSystem& AFileSystem);
 
 // Both front-ends' refusal of a destination folder that cannot be made or is not a folder.
 constexpr const char* InvalidOutputFolderText = "Неверная папка для сохранения";

@@ -35,13 +35,12 @@ constexpr const char* SharedTargetText = "Цель совпадает с дру�
 // the other file.
 std::vector<TRunEntry> PlanRun(const std::vector<std::filesystem::path>& APaths,
                                const std::filesystem::path& AOutputFolder, const std::string& APrefix,
-                               const std::string& APostfix,
-                               platform::TFileSystem& AFileSystem = platform::SystemFileSystem());
+                               const std::string& APostfix, platform::TFileSystem& AFileSystem);
 
 // PlanRun for files found before (a window's list, made when its folders were chosen): files
 // found in a named folder that lie in the destination below it are left out here.
 std::vector<TRunEntry> PlanFoundFiles(const std::vector<TInputFile>& AFiles, const std::filesystem::path& AOutputFolder,
                                       const std::string& APrefix, const std::string& APostfix,
-                                      platform::TFileSystem& AFileSystem = platform::SystemFileSystem());
+                                      platform::TFileSystem& AFileSystem);
 
 } // namespace kvaderon

@@ -14,7 +14,8 @@ TStreamDigests::TStreamDigests(std::size_t AChunkBytes, bool AHashInput) : FSlot
     FInput.Bytes = &TSlot::Input;
     FOutput.Bytes = &TSlot::Output;
     try {
-        FInput.Thread = std::thread([this] { Work(FInput); });
+        if (AHashInput)
+            FInput.Thread = std::thread([this] { Work(FInput); });
         FOutput.Thread = std::thread([this] { Work(FOutput); });
     } catch (const std::system_error&) {
         // Submit hashes on the caller's thread.
@@ -38,13 +39,14 @@ TStreamDigests::~TStreamDigests() {
         FClosing = true;
     }
     FChanged.notify_all();
-    FInput.Thread.join();
+    if (FInput.Thread.joinable())
+        FInput.Thread.join();
     FOutput.Thread.join();
 }
 
 TStreamDigests::TSlot& TStreamDigests::Acquire() {
     std::unique_lock lock(FLock);
-    FChanged.wait(lock, [&] { return FSubmitted - std::min(FInput.Hashed, FOutput.Hashed) < SlotCount; });
+    FChanged.wait(lock, [&] { return FSubmitted - std::min(InputHashed(), FOutput.Hashed) < SlotCount; });
     return FSlots[FSubmitted % SlotCount];
 }
 
@@ -67,7 +69,7 @@ void TStreamDigests::Submit() {
 TStreamHashes TStreamDigests::Finish() {
     {
         std::unique_lock lock(FLock);
-        FChanged.wait(lock, [&] { return FInput.Hashed == FSubmitted && FOutput.Hashed == FSubmitted; });
+        FChanged.wait(lock, [&] { return InputHashed() == FSubmitted && FOutput.Hashed == FSubmitted; });
     }
     for (const TStream* stream : {&FInput, &FOutput})
         if (stream->Failure)

@@ -28,8 +28,8 @@ public:
         std::size_t Length = 0; // of both, set by the caller before Submit
     };
 
-    // Slots of AChunkBytes bytes each; without AHashInput the input digest is not made and the
-    // slots hold no input. Without threads to spare, Submit hashes at once.
+    // Slots of AChunkBytes bytes each; without AHashInput the input digest is not made, its thread
+    // not started, and the slots hold no input. Without threads to spare, Submit hashes at once.
     TStreamDigests(std::size_t AChunkBytes, bool AHashInput);
     ~TStreamDigests();
     TStreamDigests(const TStreamDigests&) = delete;
@@ -59,7 +59,9 @@ private:
 
     void Hash(TStream& AStream, const TSlot& ASlot);
     void Work(TStream& AStream);
-    bool Threaded() const { return FInput.Thread.joinable() && FOutput.Thread.joinable(); }
+    bool Threaded() const { return FOutput.Thread.joinable() && (!FInput.Wanted || FInput.Thread.joinable()); }
+    // Slots the input stream is done with; all of them when it is not wanted. Under FLock.
+    std::size_t InputHashed() const { return FInput.Wanted ? FInput.Hashed : FSubmitted; }
 
     std::vector<TSlot> FSlots;
     TStream FInput;

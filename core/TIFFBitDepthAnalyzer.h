@@ -73,13 +73,15 @@ using TAnalysisProgress = std::function<void(int APercent)>;
 // An instance may serve any number of calls.
 class TTIFFBitDepthAnalyzer {
 public:
-    explicit TTIFFBitDepthAnalyzer(platform::TFileSystem& AFileSystem = platform::SystemFileSystem());
+    explicit TTIFFBitDepthAnalyzer(platform::TFileSystem& AFileSystem);
 
     TBitDepthResult AnalyzeBitDepth(const std::filesystem::path& AFileName, TAnalysisMode AAnalysisMode) const;
-    // AUpdateProgress may be empty.
+    // AUpdateProgress may be empty. Only tests and benchmarks call it: the programs report
+    // progress per file.
     TBitDepthResult AnalyzeBitDepthWithProgress(const std::filesystem::path& AFileName, TAnalysisMode AAnalysisMode,
                                                 const TAnalysisProgress& AUpdateProgress) const;
-    // The same analysis of a file's bytes already held in memory, AView[0, AFileSize).
+    // The same analysis of a file's bytes already held in memory, AView[0, AFileSize); for tests
+    // and benchmarks, which hold their files in memory.
     TBitDepthResult AnalyzeBytes(const std::uint8_t* AView, std::uint64_t AFileSize, TAnalysisMode AAnalysisMode,
                                  const TAnalysisProgress& AUpdateProgress = {}) const;
 

@@ -3,9 +3,11 @@
 #include "PathText.h"
 #include "platform/DiskQuota.h"
 #include "platform/SystemError.h"
+#include "platform/TerminationSignals.h"
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <random>
@@ -112,6 +114,24 @@ void RemoveTempFilesInFlight() noexcept {
         }
     }
     InFlight().clear();
+}
+
+namespace {
+
+void (*beforeExit)() = nullptr;
+
+[[noreturn]] void EndAtSignal(int AExitStatus) {
+    RemoveTempFilesInFlight();
+    if (beforeExit != nullptr)
+        beforeExit();
+    std::_Exit(AExitStatus);
+}
+
+} // namespace
+
+void RemoveTempFilesAtTermination(void (*ABeforeExit)()) {
+    beforeExit = ABeforeExit;
+    platform::HandleTerminationSignals(EndAtSignal);
 }
 
 void CloseTempFileRecord() noexcept {

@@ -48,6 +48,11 @@ std::string DiscardTempFile(platform::TFileSystem& AFileSystem, TTempFile& ATemp
 // program's end: the record is never destroyed.
 void RemoveTempFilesInFlight() noexcept;
 
+// To be called before any other thread starts: from then on the requests that end a program
+// (platform::HandleTerminationSignals) remove every temporary file in flight, call ABeforeExit
+// when given, and end the program with 128 + the signal's number.
+void RemoveTempFilesAtTermination(void (*ABeforeExit)() = nullptr);
+
 // The program ends on its own with no file in flight: holds off RemoveTempFilesInFlight for good,
 // so that a signal arriving now waits there and the program's own exit status stands.
 void CloseTempFileRecord() noexcept;

@@ -36,7 +36,7 @@ public:
 
 class TTIFFInverterSingle {
 public:
-    explicit TTIFFInverterSingle(platform::TFileSystem& AFileSystem = platform::SystemFileSystem());
+    explicit TTIFFInverterSingle(platform::TFileSystem& AFileSystem);
 
     // Writes the inverted copy of AInputFile to AOutputFile; every failure raises ETIFFError
     // "Системная ошибка при обработке <input>: <reason>" (EInputRefused for a refused input), but
@@ -49,7 +49,8 @@ public:
     TInversionResult Invert(const std::filesystem::path& AInputFile, const std::filesystem::path& AOutputFile,
                             const TInversionOptions& AOptions);
 
-    // Invert without verification or hashes; returns true. AAutoDetectColor has no effect.
+    // Invert without verification or hashes; returns true. AAutoDetectColor has no effect. The
+    // programs call Invert; tests, fuzzers and benchmarks call this short form.
     bool InvertTIFF16Bit(const std::filesystem::path& AInputFile, const std::filesystem::path& AOutputFile,
                          bool AAutoDetectColor = true, bool AOverwrite = false);
 

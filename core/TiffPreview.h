@@ -36,6 +36,6 @@ struct TTiffPreview {
 // picture but the inverter's reason (the same checks, PlanInversion). Rows past the end of the
 // strips are black.
 TTiffPreview MakeTiffPreview(const std::filesystem::path& AFileName, std::uint32_t AMaxSide,
-                             platform::TFileSystem& AFileSystem = platform::SystemFileSystem());
+                             platform::TFileSystem& AFileSystem);
 
 } // namespace kvaderon

@@ -36,7 +36,8 @@ TPreviewContent NegativeAndPositive(const QString& AFileName, const QSize& ABox)
     const int side = std::min((ABox.width() - PreviewGap) / 2, ABox.height());
     if (side <= 0)
         return {};
-    const kvaderon::TTiffPreview preview = kvaderon::MakeTiffPreview(ToPath(AFileName), std::uint32_t(side));
+    const kvaderon::TTiffPreview preview =
+        kvaderon::MakeTiffPreview(ToPath(AFileName), std::uint32_t(side), kvaderon::platform::SystemFileSystem());
     if (!preview.Refusal.empty())
         return {{}, QString::fromStdString(preview.Refusal)};
     QImage both(int(preview.Negative.Width) * 2 + PreviewGap, int(preview.Negative.Height), QImage::Format_ARGB32);

@@ -97,13 +97,13 @@ void TForm1::SetButtonIcons() {
 
 void TForm1::InitMainWindow() {
     FInputFiles.clear();
-    FInputFolders.clear();
+    FFileSystem = FServices.FileSystem ? FServices.FileSystem : &kvaderon::platform::SystemFileSystem();
     FDialogManager = FServices.DialogManager ? std::move(FServices.DialogManager) : std::make_unique<TDialogManager>();
     FDialogManager->SetOwner(this);
     FProcessingState = std::make_unique<kvaderon::TProcessingState>(FServices.TickSource ? FServices.TickSource
                                                                                          : kvaderon::SteadyTickCount);
     FKeyboardHook = FServices.KeyboardHook ? std::move(FServices.KeyboardHook) : CreateKeyboardHook();
-    FInverter = std::make_unique<kvaderon::TTIFFInverterSingle>();
+    FInverter = std::make_unique<kvaderon::TTIFFInverterSingle>(*FFileSystem);
     if (!FServices.ChooseInputFiles)
         FServices.ChooseInputFiles = ChooseTiffFiles;
     if (!FServices.SystemPrefersDark)
@@ -145,7 +145,7 @@ void TForm1::ShutdownMainWindow() {
 }
 
 void TForm1::UpdateButtons() {
-    const bool filesChosen = !FInputFiles.isEmpty();
+    const bool filesChosen = !FInputFiles.empty();
     const bool folderChosen = !FOutputFolder.isEmpty();
     FUi->BitBtn1->setEnabled(true);
     FUi->BitBtn2->setEnabled(true);

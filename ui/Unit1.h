@@ -32,6 +32,9 @@
 namespace kvaderon {
 class TTIFFInverterSingle;
 } // namespace kvaderon
+namespace kvaderon::platform {
+class TFileSystem;
+} // namespace kvaderon::platform
 namespace Ui {
 class TForm1;
 }
@@ -67,6 +70,9 @@ struct TForm1Services {
     // Whether the desktop is dark: a settings file that names no theme yet takes the light or
     // the dark default by it.
     std::function<bool()> SystemPrefersDark;
+    // Every file the window reads or writes: inputs, positives, the settings file. The caller's,
+    // outliving the window; the system's when empty.
+    kvaderon::platform::TFileSystem* FileSystem = nullptr;
 };
 
 class TForm1 : public QWidget {
@@ -145,7 +151,7 @@ private:
     void SelectInputFiles(bool AAdd = false);
     void HandleDroppedFiles(const QStringList& APaths, bool AAdd = false);
     bool TakeInputFiles(const QStringList& APaths, bool AAdd);
-    kvaderon::TInputFile InputFileAt(qsizetype AIndex) const;
+    QStringList InputPaths() const;
     void SelectOutputFolder();
     void SetOutputFolder(const QString& AFolder);
     void OpenOutputFolder();
@@ -191,11 +197,11 @@ private:
 
     std::unique_ptr<Ui::TForm1> FUi;
     TForm1Services FServices;
+    kvaderon::platform::TFileSystem* FFileSystem = nullptr;
 
-    QStringList FInputFiles;
-    // Beside FInputFiles: the chosen folder each file was found in; missing or empty for a file
-    // chosen by itself.
-    QStringList FInputFolders;
+    // The chosen files, each with the chosen folder it was found in (none for a file chosen by
+    // itself).
+    std::vector<kvaderon::TInputFile> FInputFiles;
     // The files of the run in progress with their targets or errors, decided at its start.
     std::vector<kvaderon::TRunEntry> FRunPlan;
     QString FOutputFolder;
@@ -210,7 +216,7 @@ private:
     bool FRunActive = false;
     // The window was closed during a run: the run ends at its next pass, then the window closes.
     bool FCloseAfterRun = false;
-    kvaderon::TOutputColors OutputColors;
+    kvaderon::TOutputColors FOutputColors;
     TVclStylesSystemMenu* FStyleMenu = nullptr;
     kvaderon::TAppSettings FSettings;
 

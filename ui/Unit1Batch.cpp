@@ -28,13 +28,13 @@ QString RunsText(const kvaderon::TTextRuns& ARuns) {
 } // namespace
 
 bool TForm1::CheckBatchStart() {
-    if (FInputFiles.isEmpty()) {
+    if (FInputFiles.empty()) {
         ShowMessageDialog(QStringLiteral("Сначала выберите файлы"), QStringLiteral("Предупреждение"), true);
         return false;
     }
     bool created = false;
     try {
-        created = !FOutputFolder.isEmpty() && kvaderon::CreateOutputFolder(ToPath(FOutputFolder));
+        created = !FOutputFolder.isEmpty() && kvaderon::CreateOutputFolder(ToPath(FOutputFolder), *FFileSystem);
     } catch (const std::exception&) {
         // The window shows the refusal below without the system's reason.
     }
@@ -46,10 +46,14 @@ bool TForm1::CheckBatchStart() {
 }
 
 void TForm1::ProcessFiles() {
-    std::vector<kvaderon::TInputFile> files;
-    for (qsizetype i = 0; i < FInputFiles.size(); ++i)
-        files.push_back(InputFileAt(i));
-    FRunPlan = kvaderon::PlanFoundFiles(files, ToPath(FOutputFolder), FSettings.Prefix, FSettings.Postfix);
+    // Comparing the files' paths asks the disk, which may fail before anything is written.
+    try {
+        FRunPlan = kvaderon::PlanFoundFiles(FInputFiles, ToPath(FOutputFolder), FSettings.Prefix, FSettings.Postfix,
+                                            *FFileSystem);
+    } catch (const std::exception& error) {
+        ShowMessageDialog(QString::fromUtf8(error.what()), QStringLiteral("Ошибка"), true);
+        return;
+    }
     StartRun();
     int i = FProcessingState->CurrentIndex();
     bool keepGoing = true;
@@ -117,8 +121,7 @@ bool TForm1::ProcessFileAt(int AIndex) {
         return choice;
     };
     FInverter->SetInvertPreviews(FSettings.InvertPreviews);
-    const kvaderon::TFileReport report =
-        kvaderon::InvertRunEntry(*FInverter, kvaderon::platform::SystemFileSystem(), FRunPlan[AIndex], step);
+    const kvaderon::TFileReport report = kvaderon::InvertRunEntry(*FInverter, *FFileSystem, FRunPlan[AIndex], step);
     LogReport(report);
     if (report.Aborted || report.DestinationRefused)
         return false;

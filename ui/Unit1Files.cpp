@@ -73,29 +73,27 @@ void TForm1::SetStatus(const QString& AText) {
 // Up to three names of one folder; otherwise the first name and how many more, or, for files
 // from several folders, how many files from how many folders.
 void TForm1::UpdateFileNamesLabel() {
-    const qsizetype count = FInputFiles.size();
+    const QStringList paths = InputPaths();
+    const qsizetype count = paths.size();
     if (count == 0) {
         SetLabelCaption(FUi->lblFileNames, QStringLiteral("Файлы не выбраны"));
         return;
     }
-    const QString hint = FInputFiles.join(QLatin1Char('\n')).trimmed();
-    std::vector<kvaderon::TInputFile> files;
-    for (qsizetype i = 0; i < count; ++i)
-        files.push_back(InputFileAt(i));
-    const auto folders = qsizetype(kvaderon::CountFolders(files));
+    const QString hint = paths.join(QLatin1Char('\n')).trimmed();
+    const auto folders = qsizetype(kvaderon::CountFolders(FInputFiles));
     if (folders > 1) {
         const QString caption = QStringLiteral("%1 ").arg(count) + PluralForm(count, "файл", "файла", "файлов") +
                                 QStringLiteral(" из %1 ").arg(folders) + PluralForm(folders, "папки", "папок", "папок");
         SetLabelCaption(FUi->lblFileNames, caption, hint);
     } else if (count == 1) {
-        SetLabelCaption(FUi->lblFileNames, FileNameOf(FInputFiles.first()), FInputFiles.first());
+        SetLabelCaption(FUi->lblFileNames, FileNameOf(paths.first()), paths.first());
     } else if (count <= 3) {
         QStringList names;
-        for (const QString& path : FInputFiles)
+        for (const QString& path : paths)
             names.append(FileNameOf(path));
         SetLabelCaption(FUi->lblFileNames, names.join(QStringLiteral(", ")), hint);
     } else {
-        const QString caption = QStringLiteral("%1 и еще %2 ").arg(FileNameOf(FInputFiles.first())).arg(count - 1) +
+        const QString caption = QStringLiteral("%1 и еще %2 ").arg(FileNameOf(paths.first())).arg(count - 1) +
                                 PluralForm(count - 1, "файл", "файла", "файлов");
         SetLabelCaption(FUi->lblFileNames, caption, hint);
     }
@@ -139,15 +137,11 @@ void TForm1::OpenFiles(const QStringList& APaths, bool AAdd) {
     HandleDroppedFiles(paths, AAdd);
 }
 
-kvaderon::TInputFile TForm1::InputFileAt(qsizetype AIndex) const {
-    kvaderon::TInputFile file{ToPath(FInputFiles.at(AIndex)), {}, {}, {}};
-    if (AIndex < FInputFolders.size() && !FInputFolders.at(AIndex).isEmpty()) {
-        file.Folder = ToPath(FInputFolders.at(AIndex));
-        file.Subfolder = file.Path.parent_path().lexically_relative(file.Folder);
-        if (file.Subfolder == ".")
-            file.Subfolder.clear();
-    }
-    return file;
+QStringList TForm1::InputPaths() const {
+    QStringList paths;
+    for (const kvaderon::TInputFile& file : FInputFiles)
+        paths.append(FromPath(file.Path));
+    return paths;
 }
 
 void TForm1::OpenFolderInShell(const QString& AFolder) {
@@ -165,7 +159,7 @@ bool TForm1::TakeInputFiles(const QStringList& APaths, bool AAdd) {
         paths.push_back(ToPath(path));
     std::vector<kvaderon::TInputFile> found;
     QStringList errors;
-    for (const kvaderon::TInputFile& file : kvaderon::FindInputFiles(paths)) {
+    for (const kvaderon::TInputFile& file : kvaderon::FindInputFiles(paths, {}, *FFileSystem)) {
         if (file.Error.empty())
             found.push_back(file);
         else if (!file.Error.starts_with(kvaderon::NoTiffFilesText))
@@ -179,20 +173,15 @@ bool TForm1::TakeInputFiles(const QStringList& APaths, bool AAdd) {
                               true);
         return false;
     }
-    if (!AAdd) {
+    if (!AAdd)
         FInputFiles.clear();
-        FInputFolders.clear();
-    }
-    while (FInputFolders.size() < FInputFiles.size())
-        FInputFolders.append(QString());
     for (const kvaderon::TInputFile& file : found) {
-        const QString path = FromPath(file.Path);
-        if (AAdd && FInputFiles.contains(path))
+        const auto listed = [&](const kvaderon::TInputFile& AListed) { return AListed.Path == file.Path; };
+        if (AAdd && std::any_of(FInputFiles.begin(), FInputFiles.end(), listed))
             continue;
-        FInputFiles.append(path);
-        FInputFolders.append(FromPath(file.Folder));
+        FInputFiles.push_back(file);
     }
-    const qsizetype count = FInputFiles.size();
+    const auto count = qsizetype(FInputFiles.size());
     UpdateFileNamesLabel();
     UpdateButtons();
     SetStatus(PluralForm(count, "Выбран", "Выбраны", "Выбрано") + QStringLiteral(" %1 ").arg(count) +
@@ -210,7 +199,7 @@ void TForm1::SelectOutputFolder() {
     SetOutputFolder(WithTrailingSeparator(*folder));
     FLastSaveFolder = FOutputFolder;
     UpdateButtons();
-    const qsizetype count = FInputFiles.size();
+    const auto count = qsizetype(FInputFiles.size());
     SetStatus(PluralForm(count, "Готов", "Готовы", "Готово") + QStringLiteral(" к обработке %1 ").arg(count) +
               PluralForm(count, "файл", "файла", "файлов"));
 }

@@ -41,7 +41,7 @@ void TForm1::ApplyOutputColors() {
     const kvaderon::TOutputColors& dark = FSettings.OutputColorsBW.B;
     const kvaderon::TOutputColors& light = FSettings.OutputColorsBW.W;
     for (const kvaderon::TColorRoleEntry& role : kvaderon::ColorRoles)
-        OutputColors.*role.Color = PickThemeColor(dark.*role.Color, light.*role.Color);
+        FOutputColors.*role.Color = PickThemeColor(dark.*role.Color, light.*role.Color);
     RecolorLog();
 }
 
@@ -66,7 +66,7 @@ void TForm1::RecolorLog() {
     cursor.beginEditBlock();
     for (const TRoleRun& run : runs) {
         QTextCharFormat color;
-        color.setForeground(ToQColor(kvaderon::RoleColor(OutputColors, run.Role)));
+        color.setForeground(ToQColor(kvaderon::RoleColor(FOutputColors, run.Role)));
         cursor.setPosition(run.Position);
         cursor.setPosition(run.Position + run.Length, QTextCursor::KeepAnchor);
         cursor.mergeCharFormat(color);
@@ -143,7 +143,7 @@ void TForm1::ScrollLogToCaret() {
 }
 
 void TForm1::SetLogRole(kvaderon::TColorRole ARole, bool ABold) {
-    SetLogAttributes(kvaderon::RoleColor(OutputColors, ARole), ABold);
+    SetLogAttributes(kvaderon::RoleColor(FOutputColors, ARole), ABold);
     FLogFormat.setProperty(LogRoleProperty, int(ARole));
 }
 

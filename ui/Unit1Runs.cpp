@@ -13,18 +13,19 @@
 
 // Synchronous: the window takes no input until the last report is written.
 void TForm1::RunAnalysis() {
-    if (FInputFiles.isEmpty()) {
+    if (FInputFiles.empty()) {
         ShowMessageDialog(QStringLiteral("Сначала выберите файлы"), QStringLiteral("Предупреждение"), true);
         return;
     }
     FUi->btnTest->setEnabled(false);
     ClearLog();
     ResetProgressBars(true);
-    const qsizetype total = FInputFiles.size();
+    const auto total = qsizetype(FInputFiles.size());
     for (qsizetype done = 0; done < total;) {
-        SetStatus(QStringLiteral("Анализ файла %1 из %2: ").arg(done + 1).arg(total) + FileNameOf(FInputFiles[done]));
+        SetStatus(QStringLiteral("Анализ файла %1 из %2: ").arg(done + 1).arg(total) +
+                  FileNameOf(FromPath(FInputFiles[std::size_t(done)].Path)));
         FUi->lblStatus->repaint(); // the run lets no events through
-        WriteAnalysisReport(FInputFiles[done]);
+        WriteAnalysisReport(FromPath(FInputFiles[std::size_t(done)].Path));
         ++done;
         // Halves go to the even neighbour.
         FUi->ProgressBar2->setValue(int(std::lrint(double(done) * 100.0 / double(total))));
@@ -38,7 +39,8 @@ void TForm1::RunAnalysis() {
 void TForm1::WriteAnalysisReport(const QString& AFileName) {
     PrepareLog();
     const kvaderon::TBitDepthResult result =
-        kvaderon::TTIFFBitDepthAnalyzer().AnalyzeBitDepth(ToPath(AFileName), kvaderon::TAnalysisMode::amPrecise);
+        kvaderon::TTIFFBitDepthAnalyzer(*FFileSystem)
+            .AnalyzeBitDepth(ToPath(AFileName), kvaderon::TAnalysisMode::amPrecise);
     const QTextCharFormat remembered = FLogFormat;
     InsertLogRuns(kvaderon::BuildAnalysisReport(FileNameOf(AFileName).toStdString(), result));
     if (result.Error.empty())

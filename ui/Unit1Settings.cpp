@@ -18,22 +18,23 @@ constexpr QSize FrameAllowance(16, 38);
 
 // The stored settings; the defaults when there is no file or it cannot be read. A file that
 // cannot be read is not written at closing either: its saving reports why.
-kvaderon::TStoredSettings ReadSettingsFile(const std::filesystem::path& APath) {
+kvaderon::TStoredSettings ReadSettingsFile(const std::filesystem::path& APath,
+                                           kvaderon::platform::TFileSystem& AFileSystem) {
     if (APath.empty())
         return kvaderon::DefaultStoredSettings();
     try {
-        return kvaderon::ReadStoredSettings(kvaderon::TIniFile(APath));
+        return kvaderon::ReadStoredSettings(kvaderon::TIniFile(APath, AFileSystem));
     } catch (const kvaderon::platform::ESystemError&) {
         return kvaderon::DefaultStoredSettings();
     }
 }
 
 // A first start: there is a settings file to write, and it names no theme yet.
-bool IsFirstStart(const std::filesystem::path& APath) {
+bool IsFirstStart(const std::filesystem::path& APath, kvaderon::platform::TFileSystem& AFileSystem) {
     if (APath.empty())
         return false;
     try {
-        return !kvaderon::TIniFile(APath).ReadValue("Application", "VCLStyle").has_value();
+        return !kvaderon::TIniFile(APath, AFileSystem).ReadValue("Application", "VCLStyle").has_value();
     } catch (const kvaderon::platform::ESystemError&) {
         return false;
     }
@@ -42,9 +43,9 @@ bool IsFirstStart(const std::filesystem::path& APath) {
 } // namespace
 
 void TForm1::LoadSettings() {
-    const kvaderon::TStoredSettings stored = ReadSettingsFile(FServices.SettingsFile);
+    const kvaderon::TStoredSettings stored = ReadSettingsFile(FServices.SettingsFile, *FFileSystem);
     FSettings = stored.App;
-    if (IsFirstStart(FServices.SettingsFile))
+    if (IsFirstStart(FServices.SettingsFile, *FFileSystem))
         FSettings.LastStyle =
             FServices.SystemPrefersDark() ? kvaderon::DefaultStyleName : kvaderon::DefaultLightStyleName;
     TStyleManager& styles = TStyleManager::Instance();
@@ -80,7 +81,7 @@ void TForm1::SaveSettings() {
     if (FServices.SettingsFile.empty())
         return;
     try {
-        kvaderon::TIniFile file(FServices.SettingsFile);
+        kvaderon::TIniFile file(FServices.SettingsFile, *FFileSystem);
         kvaderon::WriteStoredSettings(file, CurrentSettings());
         file.UpdateFile();
     } catch (const kvaderon::platform::ESystemError& error) {

@@ -6,8 +6,10 @@
 #include "NativePaths.h"
 #include "ResourceIcon.h"
 #include "SettingsLocation.h"
+#include "TempFiles.h"
 #include "Unit1.h"
 #include "Version.h"
+#include "platform/FileIO.h"
 #include "platform/ParentConsole.h"
 #include "platform/SingleInstance.h"
 #include "platform/StandardDescriptors.h"
@@ -50,6 +52,8 @@ std::string InformationText(int argc, char* argv[]) {
 int main(int argc, char* argv[]) {
     if (!kvaderon::platform::OpenMissingStandardDescriptors())
         return 1;
+    // A signal or the session's end removes the temporary file of the positive in work.
+    kvaderon::RemoveTempFilesAtTermination();
     // "--help" and "--version" answer before any window exists.
     if (const std::string information = InformationText(argc, argv); !information.empty())
         return WriteToParentConsole(information) ? 0 : 1;
@@ -83,6 +87,7 @@ int main(int argc, char* argv[]) {
         path = QFileInfo(path).absoluteFilePath();
     TForm1Services services;
     services.SettingsFile = SettingsFilePath();
+    services.FileSystem = &kvaderon::platform::SystemFileSystem();
     TForm1* running = nullptr;
     TSingleInstance instance(TSingleInstance::KeyFor(FromPath(services.SettingsFile)));
     const bool first = instance.ClaimOrHandOver(arguments, [&running](const QStringList& AFiles) {
@@ -100,5 +105,8 @@ int main(int argc, char* argv[]) {
     running = &window;
     window.OpenFiles(arguments);
     window.show();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    // A signal from now on waits: the window has closed and its status is the program's.
+    kvaderon::CloseTempFileRecord();
+    return status;
 }

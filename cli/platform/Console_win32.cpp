@@ -13,28 +13,11 @@ namespace kvaderon::cli::platform {
 
 namespace {
 
-void (*onSignal)(int) = nullptr;
-
 // What PrepareConsole found: the console's output code page (0: no console) and the mode of
 // its output.
 UINT previousCodePage = 0;
 DWORD previousMode = 0;
 bool modeChanged = false;
-
-// Runs on a thread of its own that the system starts for the event.
-BOOL WINAPI OnConsoleEvent(DWORD AEvent) {
-    switch (AEvent) {
-    case CTRL_C_EVENT:
-    case CTRL_BREAK_EVENT:
-        onSignal(128 + 2);
-        return TRUE;
-    case CTRL_CLOSE_EVENT:
-        onSignal(128 + 1);
-        return TRUE;
-    default:
-        return FALSE;
-    }
-}
 
 std::string WideToUtf8(const wchar_t* AText) {
     const int size = ::WideCharToMultiByte(CP_UTF8, 0, AText, -1, nullptr, 0, nullptr, nullptr);
@@ -79,11 +62,6 @@ void RestoreConsole() {
 
 bool IsStandardOutputTerminal() {
     return ::_isatty(::_fileno(stdout)) != 0;
-}
-
-void HandleTerminationSignals(void (*AOnSignal)(int AExitStatus)) {
-    onSignal = AOnSignal;
-    ::SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
 }
 
 } // namespace kvaderon::cli::platform

@@ -6,6 +6,14 @@
 // the system's error in Code(). Writing a file safely is: CreateNew under a temporary name in the
 // target's folder, WriteAt, SetTimes if wanted, Close (which reports late write errors), then
 // Rename onto the target; on any failure, Remove the temporary file.
+//
+// Threads: one TFileSystem serves every thread of a program at once (a batch inverts several files
+// on several threads, each pass reading ahead on a thread of its own, hashing on two more): each of
+// its calls may come from any thread while others run, so a file system of its own must guard
+// whatever state it keeps. A TFile is used by one thread at a time; whoever hands it to another
+// thread (the chunk reader) does not touch it until that thread is done with it. Times,
+// permissions and sizes that one thread learns say nothing of what another thread's calls did
+// meanwhile.
 #pragma once
 
 #include "SystemError.h"

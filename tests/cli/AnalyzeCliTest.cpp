@@ -37,8 +37,9 @@ TEST_F(AnalyzeCli, TextReportsAreTheSharedReportsInListOrder) {
     };
     std::string expected;
     for (const auto& file : files)
-        expected += PlainText(BuildAnalysisReport(
-            file.filename().string(), TTIFFBitDepthAnalyzer().AnalyzeBitDepth(file, TAnalysisMode::amPrecise)));
+        expected += PlainText(
+            BuildAnalysisReport(file.filename().string(), TTIFFBitDepthAnalyzer(kvaderon::platform::SystemFileSystem())
+                                                              .AnalyzeBitDepth(file, TAnalysisMode::amPrecise)));
     ASSERT_NE(expected.find("Репликация"), std::string::npos);
     ASSERT_NE(expected.find("ОШИБКА: missing.tif: Не удалось открыть файл: "), std::string::npos);
     ASSERT_NE(expected.find("ОШИБКА: broken.tif: Файл отклонен: "), std::string::npos);
@@ -83,7 +84,8 @@ TEST_F(AnalyzeCli, JsonLinesCarryTheEngineResult) {
         ASSERT_EQ(lines.size(), files.size());
 
         for (std::size_t i = 0; i < files.size(); ++i) {
-            const TBitDepthResult r = TTIFFBitDepthAnalyzer().AnalyzeBitDepth(files[i], mode);
+            const TBitDepthResult r =
+                TTIFFBitDepthAnalyzer(kvaderon::platform::SystemFileSystem()).AnalyzeBitDepth(files[i], mode);
             std::vector<std::string> keys;
             const auto json = TFlatJson::Parse(lines[i], keys);
             std::vector<std::string> expectedKeys{"File",

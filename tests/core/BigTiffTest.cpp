@@ -61,7 +61,7 @@ struct TReadings {
 TReadings ReadAll(const TBytes& AFile, const std::filesystem::path& AFolder) {
     WriteFile(AFolder / "negative.tif", AFile);
     return {InvertBytes(AFile, true),
-            TTIFFBitDepthAnalyzer().AnalyzeBitDepth(AFolder / "negative.tif", TAnalysisMode::amPrecise),
+            TTIFFBitDepthAnalyzer(kvaderon::platform::SystemFileSystem()).AnalyzeBitDepth(AFolder / "negative.tif", TAnalysisMode::amPrecise),
             MakeTiffPreview(AFolder / "negative.tif", 16).Refusal};
 }
 

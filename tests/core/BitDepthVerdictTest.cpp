@@ -104,8 +104,8 @@ TEST(BitDepthVerdict, SyntheticPicturesGetTheirVerdictAndEffectiveBits) {
         for (std::uint32_t i = 0; i < layout.Samples.size(); ++i)
             layout.Samples[i] = std::uint16_t(c.Sample(i));
         const TBytes bytes = BuildImage(layout).Build();
-        const TBitDepthResult result =
-            TTIFFBitDepthAnalyzer().AnalyzeBytes(bytes.data(), bytes.size(), TAnalysisMode::amDepthOnly);
+        const TBitDepthResult result = TTIFFBitDepthAnalyzer(kvaderon::platform::SystemFileSystem())
+                                           .AnalyzeBytes(bytes.data(), bytes.size(), TAnalysisMode::amDepthOnly);
         ASSERT_EQ(result.Error, "");
         EXPECT_EQ(VerdictWord(result.Verdict), VerdictWord(c.Verdict));
         EXPECT_EQ(int(result.Verdict), int(c.Verdict));

@@ -21,7 +21,8 @@ TValues Generate(std::size_t ACount, const std::function<std::uint32_t(std::uint
 
 TBitDepthResult Analyze(const TImageLayout& ALayout) {
     const TBytes bytes = BuildImage(ALayout).Build();
-    return TTIFFBitDepthAnalyzer().AnalyzeBytes(bytes.data(), bytes.size(), TAnalysisMode::amPrecise);
+    return TTIFFBitDepthAnalyzer(kvaderon::platform::SystemFileSystem())
+        .AnalyzeBytes(bytes.data(), bytes.size(), TAnalysisMode::amPrecise);
 }
 
 struct TDepthCase {

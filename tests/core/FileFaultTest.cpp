@@ -179,8 +179,10 @@ TEST(FileFaults, AFileShortenedDuringTheAnalysisIsAnError) {
     TTempDir dir;
     WriteFile(dir / "scan.tif", LargeFile(3000)); // far more than the readers read ahead
     std::error_code refused;                      // Windows lets no one shorten a file the analyzer holds open
-    const TBitDepthResult result = TTIFFBitDepthAnalyzer().AnalyzeBitDepthWithProgress(
-        dir / "scan.tif", TAnalysisMode::amPrecise, [&](int) { fs::resize_file(dir / "scan.tif", 1000, refused); });
+    const TBitDepthResult result =
+        TTIFFBitDepthAnalyzer(kvaderon::platform::SystemFileSystem())
+            .AnalyzeBitDepthWithProgress(dir / "scan.tif", TAnalysisMode::amPrecise,
+                                         [&](int) { fs::resize_file(dir / "scan.tif", 1000, refused); });
     if (refused) {
         EXPECT_EQ(result.Error, "");
         return;

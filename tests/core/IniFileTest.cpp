@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 
 TIniFile IniWith(const test::TTempDir& ADir, const std::string& AText) {
     test::WriteTextFile(ADir / "settings.ini", AText);
-    return TIniFile(ADir / "settings.ini");
+    return TIniFile(ADir / "settings.ini", kvaderon::platform::SystemFileSystem());
 }
 
 TEST(IniFile, ReadingRules) {
@@ -123,12 +123,12 @@ TEST(IniFile, WritingKeepsEveryOtherLineByteForByte) {
 TEST(IniFile, FirstWriteCreatesFileAndFolderAndTextSurvives) {
     test::TTempDir dir;
     const fs::path path = dir.Path() / u8"Настройки" / u8"kvaderon.ini";
-    TIniFile ini(path);
+    TIniFile ini(path, kvaderon::platform::SystemFileSystem());
     EXPECT_EQ(ini.ReadValue("Files", "LastOpenFolder"), std::nullopt);
     const std::string folder = "/home/фото/негативы 日本/";
     ini.WriteString("Files", "LastOpenFolder", folder);
     ini.UpdateFile();
-    EXPECT_EQ(TIniFile(path).ReadValue("Files", "LastOpenFolder"), folder);
+    EXPECT_EQ(TIniFile(path, kvaderon::platform::SystemFileSystem()).ReadValue("Files", "LastOpenFolder"), folder);
     EXPECT_EQ(dir.FileNames(), std::vector<std::string>{"Настройки"});
     EXPECT_EQ(fs::directory_iterator(path.parent_path())->path().filename(), "kvaderon.ini")
         << "no temporary file remains";
@@ -136,14 +136,14 @@ TEST(IniFile, FirstWriteCreatesFileAndFolderAndTextSurvives) {
 
 TEST(IniFile, FailedSaveLeavesNoTemporaryFileAndRaisesTheReason) {
     test::TTempDir dir;
-    TIniFile ini(dir / "settings.ini");
+    TIniFile ini(dir / "settings.ini", kvaderon::platform::SystemFileSystem());
     ini.WriteString("A", "K", "1");
     fs::create_directory(dir / "settings.ini");
     EXPECT_THROW(ini.UpdateFile(), platform::ESystemError);
     EXPECT_EQ(dir.FileNames(), std::vector<std::string>{"settings.ini"});
 
     test::WriteTextFile(dir / "file", "x");
-    TIniFile underFile(dir / "file" / "settings.ini");
+    TIniFile underFile(dir / "file" / "settings.ini", kvaderon::platform::SystemFileSystem());
     try {
         underFile.UpdateFile();
         FAIL() << "a folder that is a file cannot hold the settings";
@@ -156,9 +156,9 @@ TEST(IniFile, FailedSaveLeavesNoTemporaryFileAndRaisesTheReason) {
 TEST(IniFile, UnreadableFileRaisesTheReason) {
     test::TTempDir dir;
     fs::create_directory(dir / "settings.ini");
-    EXPECT_THROW(TIniFile(dir / "settings.ini"), platform::ESystemError);
+    EXPECT_THROW(TIniFile(dir / "settings.ini", kvaderon::platform::SystemFileSystem()), platform::ESystemError);
     test::WriteTextFile(dir / "large.ini", std::string((1 << 20) + 1, ' '));
-    EXPECT_THROW(TIniFile(dir / "large.ini"), platform::ESystemError);
+    EXPECT_THROW(TIniFile(dir / "large.ini", kvaderon::platform::SystemFileSystem()), platform::ESystemError);
 }
 
 } // namespace

@@ -30,7 +30,7 @@ TEST(InputFilesTest, FolderStandsForTheTiffFilesUnderIt) {
             const fs::path subfolder = Utf8ToPath(file).parent_path();
             expected.push_back({path, subfolder, root, {}});
         }
-        EXPECT_EQ(ExpandInputPaths({root}), expected);
+        EXPECT_EQ(ExpandInputPaths({root}, kvaderon::platform::SystemFileSystem()), expected);
     }
 }
 
@@ -42,8 +42,8 @@ TEST(InputFilesTest, NamedFilesStayAmongFolders) {
     const TBytes bytes{'x'};
     WriteFile(temp / "roll" / "sub" / "b.tif", bytes);
     WriteFile(temp / "first.txt", bytes);
-    const std::vector<TInputFile> files =
-        ExpandInputPaths({temp / "first.txt", temp.Path() / "roll" / "", temp / "missing.tif"});
+    const std::vector<TInputFile> files = ExpandInputPaths(
+        {temp / "first.txt", temp.Path() / "roll" / "", temp / "missing.tif"}, kvaderon::platform::SystemFileSystem());
     const std::vector<TInputFile> expected{
         {temp / "first.txt", {}, {}, {}},
         {temp.Path() / "roll" / "" / "sub" / "b.tif", "sub", temp.Path() / "roll" / "", {}},
@@ -88,7 +88,8 @@ TEST(InputFilesTest, PositiveKeepsTheFolderAndSubfolder) {
                    temp / "in" / "a" / "! x_p.tif"},
          }) {
         SCOPED_TRACE(test.Name);
-        const std::vector<TRunEntry> plan = PlanFoundFiles({test.Input}, test.OutputFolder, "! ", "_p");
+        const std::vector<TRunEntry> plan =
+            PlanFoundFiles({test.Input}, test.OutputFolder, "! ", "_p", kvaderon::platform::SystemFileSystem());
         ASSERT_EQ(plan.size(), 1u);
         EXPECT_EQ(plan[0].Target, test.Target);
     }

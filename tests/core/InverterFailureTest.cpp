@@ -19,7 +19,7 @@ TBytes GoodFile() {
 
 std::string FailureOf(const fs::path& AInput, const fs::path& AOutput) {
     try {
-        TTIFFInverterSingle().InvertTIFF16Bit(AInput, AOutput, true);
+        TTIFFInverterSingle(kvaderon::platform::SystemFileSystem()).InvertTIFF16Bit(AInput, AOutput, true);
     } catch (const ETIFFError& error) {
         return error.what();
     }
@@ -136,7 +136,8 @@ TEST(InvertTIFF16Bit, ReadOnlyInputGivesWritableOutputWithItsModificationTime) {
     fs::permissions(dir / "in.tif", fs::perms::owner_read | fs::perms::group_read);
     const fs::perms readOnly = fs::status(dir / "in.tif").permissions(); // Windows: its read-only attribute
 
-    ASSERT_TRUE(TTIFFInverterSingle().InvertTIFF16Bit(dir / "in.tif", dir / "out.tif", true));
+    ASSERT_TRUE(TTIFFInverterSingle(kvaderon::platform::SystemFileSystem())
+                    .InvertTIFF16Bit(dir / "in.tif", dir / "out.tif", true));
     EXPECT_EQ(ReadFile(dir / "in.tif"), input);
     EXPECT_EQ(fs::status(dir / "in.tif").permissions(), readOnly);
     EXPECT_EQ(fs::last_write_time(dir / "in.tif"), past);
@@ -155,7 +156,8 @@ TEST(InvertTIFF16Bit, ReplacesAnExistingTargetOnlyWhenOverwritingWasChosen) {
     EXPECT_EQ(ReadFile(dir / "out.tif"), (TBytes{'o', 'l', 'd'}));
     EXPECT_EQ(dir.FileNames(), (std::vector<std::string>{"in.tif", "out.tif"}));
 
-    ASSERT_TRUE(TTIFFInverterSingle().InvertTIFF16Bit(dir / "in.tif", dir / "out.tif", true, true));
+    ASSERT_TRUE(TTIFFInverterSingle(kvaderon::platform::SystemFileSystem())
+                    .InvertTIFF16Bit(dir / "in.tif", dir / "out.tif", true, true));
     EXPECT_EQ(ReadFile(dir / "out.tif").size(), GoodFile().size());
     EXPECT_EQ(dir.FileNames(), (std::vector<std::string>{"in.tif", "out.tif"}));
 }
@@ -169,7 +171,7 @@ TEST(InvertTIFF16Bit, LongCyrillicNamesWork) {
     fs::create_directory(dir / "out");
     const fs::path output = dir.Path() / "out" / Utf8ToPath(name + ".tif");
     WriteFile(input, GoodFile());
-    ASSERT_TRUE(TTIFFInverterSingle().InvertTIFF16Bit(input, output, true));
+    ASSERT_TRUE(TTIFFInverterSingle(kvaderon::platform::SystemFileSystem()).InvertTIFF16Bit(input, output, true));
     EXPECT_EQ(ReadFile(output).size(), GoodFile().size());
 }
 

@@ -22,7 +22,7 @@ inline TInversion InvertBytes(const TBytes& AInput, bool AInvertPreviews = false
     WriteFile(dir / "in.tif", AInput);
     TInversion result{AInput, {}, {}, {}};
     try {
-        TTIFFInverterSingle inverter;
+        TTIFFInverterSingle inverter(kvaderon::platform::SystemFileSystem());
         inverter.SetInvertPreviews(AInvertPreviews);
         inverter.InvertTIFF16Bit(dir / "in.tif", dir / "out.tif", true);
         result.Output = ReadFile(dir / "out.tif");

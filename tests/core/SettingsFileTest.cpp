@@ -17,12 +17,12 @@ namespace fs = std::filesystem;
 
 TIniFile IniWith(const test::TTempDir& ADir, const std::string& AText) {
     test::WriteTextFile(ADir / "kvaderon.ini", AText);
-    return TIniFile(ADir / "kvaderon.ini");
+    return TIniFile(ADir / "kvaderon.ini", kvaderon::platform::SystemFileSystem());
 }
 
 TEST(SettingsFile, DefaultFileHoldsEveryKeyInOrder) {
     test::TTempDir dir;
-    TIniFile ini(dir / "kvaderon.ini");
+    TIniFile ini(dir / "kvaderon.ini", kvaderon::platform::SystemFileSystem());
     WriteStoredSettings(ini, DefaultStoredSettings());
     EXPECT_EQ(ini.Text(), "[Application]\n"
                           "VCLStyle=Windows10 Charcoal\n"
@@ -57,7 +57,8 @@ TEST(SettingsFile, DefaultFileHoldsEveryKeyInOrder) {
 
 TEST(SettingsFile, EmptyOrBinaryFileReadsAsDefaults) {
     test::TTempDir dir;
-    EXPECT_EQ(ReadStoredSettings(TIniFile(dir / "missing.ini")), DefaultStoredSettings());
+    EXPECT_EQ(ReadStoredSettings(TIniFile(dir / "missing.ini", kvaderon::platform::SystemFileSystem())),
+              DefaultStoredSettings());
     for (const std::string& text : {std::string(), std::string("\0\x01\xFE[Colors\n=\n", 12)})
         EXPECT_EQ(ReadStoredSettings(IniWith(dir, text)), DefaultStoredSettings());
 }
@@ -77,11 +78,11 @@ TEST(SettingsFile, ChangedSettingsSurviveSaveAndLoad) {
     settings.App.OutputColorsBW.W.Error = 0xFF000008;
     settings.App.VerifyAfterWrite = true;
     {
-        TIniFile ini(dir / "kvaderon.ini");
+        TIniFile ini(dir / "kvaderon.ini", kvaderon::platform::SystemFileSystem());
         WriteStoredSettings(ini, settings);
         ini.UpdateFile();
     }
-    const TIniFile ini(dir / "kvaderon.ini");
+    const TIniFile ini(dir / "kvaderon.ini", kvaderon::platform::SystemFileSystem());
     EXPECT_EQ(ReadStoredSettings(ini), settings);
     EXPECT_EQ(ini.ReadValue("Colors", "OK_B"), "$00123456");
     EXPECT_EQ(ini.ReadValue("Colors", "Error_W"), "clWindowText");

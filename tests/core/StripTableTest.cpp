@@ -92,8 +92,8 @@ TEST(StripTable, RefusedAlikeByInverterAndAnalyzerInTheirOrder) {
         const TBytes file = TableFile(c);
         const TInversion inversion = InvertBytes(file);
         const auto copy = ExactCopy(file);
-        const TBitDepthResult analysis =
-            TTIFFBitDepthAnalyzer().AnalyzeBytes(copy.get(), file.size(), TAnalysisMode::amPrecise);
+        const TBitDepthResult analysis = TTIFFBitDepthAnalyzer(kvaderon::platform::SystemFileSystem())
+                                             .AnalyzeBytes(copy.get(), file.size(), TAnalysisMode::amPrecise);
         if (c.Reason.empty()) {
             EXPECT_EQ(inversion.Error, "");
             EXPECT_EQ(analysis.Error, "");
@@ -123,8 +123,9 @@ TEST(StripTable, IdenticalStripsAreScannedOnceAndCountedInTheTotals) {
     builder.Set(tagStripByteCounts, dtLong, {4, 4, 4});
     std::vector<int> progress;
     const TBytes file = builder.Build();
-    const TBitDepthResult scanned = TTIFFBitDepthAnalyzer().AnalyzeBytes(
-        file.data(), file.size(), TAnalysisMode::amPrecise, [&](int APercent) { progress.push_back(APercent); });
+    const TBitDepthResult scanned = TTIFFBitDepthAnalyzer(kvaderon::platform::SystemFileSystem())
+                                        .AnalyzeBytes(file.data(), file.size(), TAnalysisMode::amPrecise,
+                                                      [&](int APercent) { progress.push_back(APercent); });
     EXPECT_EQ(scanned.Error, "");
     EXPECT_EQ(scanned.StripCount, 3);
     EXPECT_EQ(scanned.TotalSamples, 6);

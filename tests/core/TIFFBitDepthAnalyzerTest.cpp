@@ -28,7 +28,8 @@ TBitDepthResult AnalyzeFile(const TBytes& ABytes, TAnalysisMode AMode = amPrecis
     WriteFile(path, ABytes);
     const auto stamp = fs::last_write_time(path) - std::chrono::hours(30);
     fs::last_write_time(path, stamp);
-    const TBitDepthResult result = TTIFFBitDepthAnalyzer().AnalyzeBitDepthWithProgress(path, AMode, AUpdateProgress);
+    const TBitDepthResult result = TTIFFBitDepthAnalyzer(kvaderon::platform::SystemFileSystem())
+                                       .AnalyzeBitDepthWithProgress(path, AMode, AUpdateProgress);
     EXPECT_EQ(ReadFile(path), ABytes) << "the file was changed";
     EXPECT_EQ(fs::last_write_time(path), stamp) << "the file's modification time was changed";
     return result;
@@ -548,7 +549,8 @@ TEST(AnalyzeBitDepth, ReportsEachFailureInTheResult) {
 TEST(AnalyzeBitDepth, FilesThatCannotBeReadGiveAnError) {
     TTempDir dir;
     const fs::path missing = dir / "missing.tif";
-    const TBitDepthResult notFound = TTIFFBitDepthAnalyzer().AnalyzeBitDepth(missing, amPrecise);
+    const TBitDepthResult notFound =
+        TTIFFBitDepthAnalyzer(kvaderon::platform::SystemFileSystem()).AnalyzeBitDepth(missing, amPrecise);
     ExpectFailure(notFound, "Не удалось открыть файл: " + missing.string());
     EXPECT_FALSE(notFound.Retry) << "a missing file stays missing";
 
@@ -560,11 +562,14 @@ TEST(AnalyzeBitDepth, FilesThatCannotBeReadGiveAnError) {
     if (MakeFifo(dir / "fifo.tif"))
         notFiles.push_back({dir / "fifo.tif", special});
     for (const auto& [notAFile, refusal] : notFiles)
-        ExpectFailure(TTIFFBitDepthAnalyzer().AnalyzeBitDepth(notAFile, amPrecise), refusal + PathToUtf8(notAFile));
+        ExpectFailure(
+            TTIFFBitDepthAnalyzer(kvaderon::platform::SystemFileSystem()).AnalyzeBitDepth(notAFile, amPrecise),
+            refusal + PathToUtf8(notAFile));
 
     for (const TBytes& bytes : {TBytes{}, TBytes{'I', 'I', 42}}) {
         WriteFile(dir / "tiny.tif", bytes);
-        const TBitDepthResult rejected = TTIFFBitDepthAnalyzer().AnalyzeBitDepth(dir / "tiny.tif", amPrecise);
+        const TBitDepthResult rejected =
+            TTIFFBitDepthAnalyzer(kvaderon::platform::SystemFileSystem()).AnalyzeBitDepth(dir / "tiny.tif", amPrecise);
         EXPECT_EQ(rejected.RejectionReason, "Файл слишком мал для TIFF");
         EXPECT_EQ(rejected.Error, "Файл отклонен: Файл слишком мал для TIFF");
         EXPECT_FALSE(rejected.Retry);

@@ -56,16 +56,17 @@ TEST(TargetPath, OneFolderSpelledInOtherWaysIsTheSameFolder) {
     std::error_code linkRefused;
     fs::create_directory_symlink(folder, temp / "link", linkRefused);
 
-    EXPECT_TRUE(IsSameFolder(folder, folder.string() + "/"));
-    EXPECT_TRUE(IsSameFolder(folder, folder / "sub" / ".."));
+    EXPECT_TRUE(IsSameFolder(folder, folder.string() + "/", kvaderon::platform::SystemFileSystem()));
+    EXPECT_TRUE(IsSameFolder(folder, folder / "sub" / "..", kvaderon::platform::SystemFileSystem()));
     if (!linkRefused) {
-        EXPECT_TRUE(IsSameFolder(folder, temp / "link"));
+        EXPECT_TRUE(IsSameFolder(folder, temp / "link", kvaderon::platform::SystemFileSystem()));
     }
-    EXPECT_TRUE(IsSameFolder(temp / "missing", (temp / "missing").string() + "/"));
-    EXPECT_TRUE(IsSameFolder(temp / "missing", folder / ".." / "missing"));
-    EXPECT_FALSE(IsSameFolder(folder, temp / "other"));
-    EXPECT_FALSE(IsSameFolder(folder, folder / "sub"));
-    EXPECT_FALSE(IsSameFolder(temp / "missing", temp / "missing2"));
+    EXPECT_TRUE(
+        IsSameFolder(temp / "missing", (temp / "missing").string() + "/", kvaderon::platform::SystemFileSystem()));
+    EXPECT_TRUE(IsSameFolder(temp / "missing", folder / ".." / "missing", kvaderon::platform::SystemFileSystem()));
+    EXPECT_FALSE(IsSameFolder(folder, temp / "other", kvaderon::platform::SystemFileSystem()));
+    EXPECT_FALSE(IsSameFolder(folder, folder / "sub", kvaderon::platform::SystemFileSystem()));
+    EXPECT_FALSE(IsSameFolder(temp / "missing", temp / "missing2", kvaderon::platform::SystemFileSystem()));
 }
 
 // Whatever a rename onto the target would replace counts as an existing target, so the user is
@@ -76,15 +77,16 @@ TEST(TargetPath, AnythingButAFolderAtTheTargetIsAnExistingTarget) {
     WriteFile(input, {'n'});
     WriteFile(dir / "file.tif", {'o'});
     fs::create_directory(dir / "folder.tif");
-    EXPECT_TRUE(IsOtherExistingFile(input, dir / "file.tif"));
-    EXPECT_FALSE(IsOtherExistingFile(input, dir / "folder.tif"));
-    EXPECT_FALSE(IsOtherExistingFile(input, dir / "none.tif"));
-    EXPECT_FALSE(IsOtherExistingFile(input, input)) << "the input itself is never offered for overwriting";
+    EXPECT_TRUE(IsOtherExistingFile(input, dir / "file.tif", kvaderon::platform::SystemFileSystem()));
+    EXPECT_FALSE(IsOtherExistingFile(input, dir / "folder.tif", kvaderon::platform::SystemFileSystem()));
+    EXPECT_FALSE(IsOtherExistingFile(input, dir / "none.tif", kvaderon::platform::SystemFileSystem()));
+    EXPECT_FALSE(IsOtherExistingFile(input, input, kvaderon::platform::SystemFileSystem()))
+        << "the input itself is never offered for overwriting";
 
     const std::string pipe = PathToUtf8(dir / "pipe.tif");
     if (std::system(("mkfifo '" + pipe + "' 2>/dev/null").c_str()) != 0)
         GTEST_SKIP() << "no mkfifo here";
-    EXPECT_TRUE(IsOtherExistingFile(input, dir / "pipe.tif"));
+    EXPECT_TRUE(IsOtherExistingFile(input, dir / "pipe.tif", kvaderon::platform::SystemFileSystem()));
 }
 
 TEST(TargetPath, ComparisonKeysIgnoreLetterCaseOnly) {
@@ -100,7 +102,9 @@ TEST(TargetPath, ComparisonKeysIgnoreLetterCaseOnly) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.First);
-        EXPECT_EQ(PathComparisonKey(Utf8ToPath(c.First)) == PathComparisonKey(Utf8ToPath(c.Second)), c.Same);
+        EXPECT_EQ(PathComparisonKey(Utf8ToPath(c.First), kvaderon::platform::SystemFileSystem()) ==
+                      PathComparisonKey(Utf8ToPath(c.Second), kvaderon::platform::SystemFileSystem()),
+                  c.Same);
     }
 }
 

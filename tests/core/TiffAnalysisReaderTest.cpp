@@ -14,7 +14,8 @@ using namespace test;
 
 TBitDepthResult AnalyzeInMemory(const TBytes& ABytes) {
     const auto copy = ExactCopy(ABytes);
-    return TTIFFBitDepthAnalyzer().AnalyzeBytes(copy.get(), ABytes.size(), TAnalysisMode::amPrecise);
+    return TTIFFBitDepthAnalyzer(kvaderon::platform::SystemFileSystem())
+        .AnalyzeBytes(copy.get(), ABytes.size(), TAnalysisMode::amPrecise);
 }
 
 struct TParsed {

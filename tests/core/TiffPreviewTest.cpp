@@ -61,7 +61,8 @@ TEST(TiffPreviewTest, PicksEveryStepthRowAndColumnOfEachLayout) {
         SCOPED_TRACE(test.Name);
         TTempDir dir;
         WriteFile(dir / "scan.tif", BuildImage(test.Layout).Build());
-        const TTiffPreview preview = MakeTiffPreview(dir / "scan.tif", test.MaxSide);
+        const TTiffPreview preview =
+            MakeTiffPreview(dir / "scan.tif", test.MaxSide, kvaderon::platform::SystemFileSystem());
         ASSERT_EQ(preview.Refusal, "");
         EXPECT_EQ(preview.Negative, ModelPreview(test.Layout, test.Step));
     }
@@ -104,9 +105,11 @@ TEST(TiffPreviewTest, PositiveIsThePickOfTheFileTheInverterWrites) {
                     layout.Samples[i] = std::uint16_t(known[i % 4] + i * 0x0101);
                 TTempDir dir;
                 WriteFile(dir / "in.tif", BuildImage(layout).Build());
-                TTIFFInverterSingle().InvertTIFF16Bit(dir / "in.tif", dir / "out.tif");
-                const TTiffPreview preview = MakeTiffPreview(dir / "in.tif", 3);
-                const TTiffPreview written = MakeTiffPreview(dir / "out.tif", 3);
+                TTIFFInverterSingle(kvaderon::platform::SystemFileSystem())
+                    .InvertTIFF16Bit(dir / "in.tif", dir / "out.tif");
+                const TTiffPreview preview = MakeTiffPreview(dir / "in.tif", 3, kvaderon::platform::SystemFileSystem());
+                const TTiffPreview written =
+                    MakeTiffPreview(dir / "out.tif", 3, kvaderon::platform::SystemFileSystem());
                 ASSERT_EQ(preview.Refusal, "");
                 EXPECT_EQ(preview.Positive, written.Negative);
                 EXPECT_NE(preview.Positive, preview.Negative);
@@ -122,11 +125,11 @@ TEST(TiffPreviewTest, FilesItCannotShowGiveTheirReason) {
     cut.resize(cut.size() / 2);
     WriteFile(dir / "cut.tif", cut);
     for (const char* name : {"eight.tif", "text.tif", "empty.tif", "missing.tif", "cut.tif"}) {
-        const TTiffPreview preview = MakeTiffPreview(dir / name, 100);
+        const TTiffPreview preview = MakeTiffPreview(dir / name, 100, kvaderon::platform::SystemFileSystem());
         EXPECT_NE(preview.Refusal, "") << name;
         EXPECT_TRUE(preview.Negative.Rgb.empty() && preview.Positive.Rgb.empty()) << name;
     }
-    EXPECT_NE(MakeTiffPreview(dir.Path(), 100).Refusal, "") << "a folder";
+    EXPECT_NE(MakeTiffPreview(dir.Path(), 100, kvaderon::platform::SystemFileSystem()).Refusal, "") << "a folder";
 }
 
 } // namespace

@@ -137,13 +137,13 @@ std::vector<TWrittenCase> WrittenCases() {
 }
 
 TEST(WrittenLayouts, BothProgramsTakeOrRefuseEachLayoutAlike) {
-    const TTIFFBitDepthAnalyzer analyzer;
+    const TTIFFBitDepthAnalyzer analyzer(kvaderon::platform::SystemFileSystem());
     for (const TWrittenCase& c : WrittenCases()) {
         SCOPED_TRACE(c.Name);
         TTempDir dir;
         WriteFile(dir / "negative.tif", c.File);
         const TBitDepthResult analysis = analyzer.AnalyzeBitDepth(dir / "negative.tif", TAnalysisMode::amPrecise);
-        const TTiffPreview preview = MakeTiffPreview(dir / "negative.tif", 16);
+        const TTiffPreview preview = MakeTiffPreview(dir / "negative.tif", 16, kvaderon::platform::SystemFileSystem());
         const TInversion once = InvertBytes(c.File, true);
         if (!c.Refusal.empty()) {
             EXPECT_NE(once.Error.find(c.Refusal), std::string::npos) << once.Error;
@@ -191,7 +191,8 @@ TEST(WrittenLayouts, OnlyAChainBackOrOverlappingIFDsAreALoop) {
         SCOPED_TRACE(c.Name);
         const TInversion run = InvertBytes(c.File);
         const TBitDepthResult analysis =
-            TTIFFBitDepthAnalyzer().AnalyzeBytes(ExactCopy(c.File).get(), c.File.size(), TAnalysisMode::amPrecise);
+            TTIFFBitDepthAnalyzer(kvaderon::platform::SystemFileSystem())
+                .AnalyzeBytes(ExactCopy(c.File).get(), c.File.size(), TAnalysisMode::amPrecise);
         if (c.Refusal.empty()) {
             EXPECT_EQ(run.Error, "");
             EXPECT_EQ(analysis.Images.size(), c.Images);
@@ -223,8 +224,8 @@ TEST(WrittenLayouts, TheReportNamesUnspecifiedExtraSamples) {
         layout.Height = 4;
         layout.ExtraSamples = c.ExtraSamples;
         const TBytes file = BuildImage(layout).Build();
-        const TBitDepthResult result =
-            TTIFFBitDepthAnalyzer().AnalyzeBytes(ExactCopy(file).get(), file.size(), TAnalysisMode::amPrecise);
+        const TBitDepthResult result = TTIFFBitDepthAnalyzer(kvaderon::platform::SystemFileSystem())
+                                           .AnalyzeBytes(ExactCopy(file).get(), file.size(), TAnalysisMode::amPrecise);
         ASSERT_EQ(result.Error, "");
         std::vector<std::string> names;
         for (const TTextRun& run : BuildAnalysisReport("f.tif", result))

@@ -1,5 +1,12 @@
 // What the fault tests share: the faults an in-memory file system injects at its n-th call, and
 // what a failed write may leave behind.
+//
+// A loop over n = 1, 2, ... fails each call in turn, but which call is the n-th is not the same
+// from run to run: the chunk reader reads ahead on its own thread and the digests run on theirs,
+// so their calls interleave with the writer's in whatever order the threads take. Each n is still
+// one order a real run can take; a loop ends at the first n past the last call made, and its
+// checks hold for every failing call, so the nondeterminism shuffles which faults a run meets,
+// never what a fault may leave.
 #pragma once
 
 #include "MemoryFileSystem.h"

@@ -199,9 +199,11 @@ bool TMemoryFileSystem::IsSameFile(const fs::path& AFirst, const fs::path& ASeco
 
 bool TMemoryFileSystem::IsFolder(const fs::path& APath) {
     const std::lock_guard lock(FLock);
+    // A trailing separator ("/out/") names the same folder.
+    const fs::path folder = APath.has_filename() ? APath : APath.parent_path();
     for (const auto& [path, node] : FFiles) {
-        const auto [folderEnd, pathRest] = std::mismatch(APath.begin(), APath.end(), path.begin(), path.end());
-        if (folderEnd == APath.end() && pathRest != path.end())
+        const auto [folderEnd, pathRest] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
+        if (folderEnd == folder.end() && pathRest != path.end())
             return true;
     }
     return false;

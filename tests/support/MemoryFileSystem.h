@@ -41,7 +41,8 @@ public:
     // Every call of the file system and of its files counts: open, create, rename, remove,
     // same-file test, folder creation, link lookup, folder listing, info, read, write, set times, close. The
     // ANth call from now (1: the next) fails with AError; 0 fails none. With AAndAfter every
-    // later call fails too, as on a disk that has gone away.
+    // later call fails too, as on a disk that has gone away. Calls from several threads (a pass
+    // reading ahead) are counted in the order they come, which can differ from run to run.
     void FailCall(std::size_t ANth, std::errc AError, bool AAndAfter = false);
     std::size_t Calls() const { return FCalls; }
     // Bytes handed out by reads of every file so far.

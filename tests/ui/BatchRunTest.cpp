@@ -19,6 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace kvaderon::test;
+using enum kvaderon::TExistingFileAction;
 
 const QString FileExistsCaption = QStringLiteral("Файл уже существует");
 const QString InterruptCaption = QStringLiteral("Прерывание процесса");
@@ -77,7 +78,7 @@ protected:
         QStringList files;
         for (const fs::path& file : AFiles)
             files.append(Native(file));
-        Access().InputFiles() = files;
+        Access().SetInputFiles(files);
         Access().LastOpenFolder() = Native(In) + QDir::separator();
         Access().OutputFolder() = Native(Out) + QDir::separator();
         Access().UpdateButtons();
@@ -130,7 +131,8 @@ TEST_F(BatchRunTest, ThreeFilesWithTheSecondFailing) {
 
     std::string brokenMessage;
     try {
-        kvaderon::TTIFFInverterSingle().InvertTIFF16Bit(In / "b.tif", Dir / "b.tif");
+        kvaderon::TTIFFInverterSingle(kvaderon::platform::SystemFileSystem())
+            .InvertTIFF16Bit(In / "b.tif", Dir / "b.tif");
     } catch (const kvaderon::ETIFFError& error) {
         brokenMessage = error.what();
     }
@@ -181,37 +183,37 @@ TEST_F(BatchRunTest, AnswersToAnExistingTarget) {
     const QString skipAll = QStringLiteral(": Пропущен пользователем (режим «пропустить все»)");
     const QString skipB = QStringLiteral("2. b.tif: Пропущен пользователем");
     for (const TCase& test : {
-             TCase{100,
+             TCase{efaOverwrite,
                    2,
                    {QStringLiteral("1. a.tif: OK! (Перезаписан)"), skipB, ok},
                    QStringLiteral("Готово: обработаны 2, пропущен 1 за <0,1 с"),
                    true,
                    true},
-             TCase{101,
+             TCase{efaSkip,
                    2,
                    {QStringLiteral("1. a.tif: Пропущен пользователем"), skipB, ok},
                    QStringLiteral("Готово: обработан 1, пропущены 2 за <0,1 с"),
                    false,
                    true},
-             TCase{102,
+             TCase{efaOverwriteAll,
                    1,
                    {QStringLiteral("1. a.tif") + overwriteAll, QStringLiteral("2. b.tif") + overwriteAll, ok},
                    QStringLiteral("Готово: обработаны 3 файла за <0,1 с"),
                    true,
                    true},
-             TCase{103,
+             TCase{efaSkipAll,
                    1,
                    {QStringLiteral("1. a.tif") + skipAll, QStringLiteral("2. b.tif") + skipAll, ok},
                    QStringLiteral("Готово: обработан 1, пропущены 2 за <0,1 с"),
                    false,
                    true},
-             TCase{104,
+             TCase{efaAbort,
                    1,
                    {QStringLiteral("Обработка прервана: не обработано 3 файла")},
                    QStringLiteral("Прервано: обработано 0, не обработано 3 за <0,1 с"),
                    false,
                    false},
-             TCase{2,
+             TCase{CloseBoxAnswer,
                    1,
                    {QStringLiteral("Обработка прервана: не обработано 3 файла")},
                    QStringLiteral("Прервано: обработано 0, не обработано 3 за <0,1 с"),
@@ -226,7 +228,7 @@ TEST_F(BatchRunTest, AnswersToAnExistingTarget) {
         Choose({Negative("a.tif"), Negative("b.tif"), Negative("c.tif")});
         Script->Questions.clear();
         Script->HookInstalledAtQuestion.clear();
-        Script->Answers = {test.FirstAnswer, 101, 101};
+        Script->Answers = {test.FirstAnswer, efaSkip, CloseAnswer};
 
         Run();
 
@@ -302,7 +304,7 @@ TEST_F(BatchRunTest, EveryEndingOfARunIsReportedAsItHappened) {
          100},
         {"interruption dialog: end",
          false,
-         {100},
+         {EndRunAnswer},
          abortAfterLine1,
          {},
          oneDoneTwoLeft,
@@ -311,18 +313,34 @@ TEST_F(BatchRunTest, EveryEndingOfARunIsReportedAsItHappened) {
          33},
         {"interruption dialog: close box",
          false,
-         {2},
+         {CloseBoxAnswer},
          abortAfterLine1,
          {},
          oneDoneTwoLeft,
          {ok, stopped2},
          oneDoneTwoLeftStatus,
          33},
-        {"file-exists dialog: abort", true, {104}, {}, {}, oneDoneTwoLeft, {ok, stopped2}, oneDoneTwoLeftStatus, 33},
-        {"file-exists dialog: close box", true, {2}, {}, {}, oneDoneTwoLeft, {ok, stopped2}, oneDoneTwoLeftStatus, 33},
+        {"file-exists dialog: abort",
+         true,
+         {efaAbort},
+         {},
+         {},
+         oneDoneTwoLeft,
+         {ok, stopped2},
+         oneDoneTwoLeftStatus,
+         33},
+        {"file-exists dialog: close box",
+         true,
+         {CloseBoxAnswer},
+         {},
+         {},
+         oneDoneTwoLeft,
+         {ok, stopped2},
+         oneDoneTwoLeftStatus,
+         33},
         {"Escape in the file-exists dialog, skip all, end",
          true,
-         {103, 100},
+         {efaSkipAll, EndRunAnswer},
          {},
          escapeInExists,
          oneSkippedOneLeft,
@@ -331,7 +349,7 @@ TEST_F(BatchRunTest, EveryEndingOfARunIsReportedAsItHappened) {
          66},
         {"Escape in the file-exists dialog, skip all, continue",
          true,
-         {103, 101},
+         {efaSkipAll, ContinueRunAnswer},
          {},
          escapeInExists,
          QStringLiteral("ОБРАБОТКА ЗАВЕРШЕНА\n\nСТАТИСТИКА:\n✓ Обработано:     2 файла\n"
@@ -341,7 +359,7 @@ TEST_F(BatchRunTest, EveryEndingOfARunIsReportedAsItHappened) {
          100},
         {"window closed in the file-exists dialog, skip",
          true,
-         {101},
+         {efaSkip},
          {},
          [this](const TDialogQuestion&) { Form->close(); },
          {},
@@ -410,7 +428,7 @@ TEST_F(BatchRunTest, HelpDuringARunLeavesTheLogAndTheRunAlone) {
 TEST_F(BatchRunTest, AnOverwrittenTargetThatFailsShowsTheDecisionAndTheError) {
     ExistingTarget("b.tif");
     Choose({Broken("b.tif")});
-    Script->Answers = {100};
+    Script->Answers = {efaOverwrite};
     Run();
     const QStringList lines = LogLines();
     ASSERT_EQ(lines.size(), 2);
@@ -435,7 +453,7 @@ TEST_F(BatchRunTest, EscapeWhileADialogIsOpen) {
              TCase{"first button: written, then the interruption",
                    true,
                    FileExistsCaption,
-                   {100, 100},
+                   {efaOverwrite, EndRunAnswer},
                    existsInterruptResults,
                    {QStringLiteral("1. b.tif: OK! (Перезаписан)"),
                     QStringLiteral("Обработка прервана: не обработано 1 файл")},
@@ -443,7 +461,7 @@ TEST_F(BatchRunTest, EscapeWhileADialogIsOpen) {
              TCase{"second button: skip counted, then the interruption",
                    true,
                    FileExistsCaption,
-                   {101},
+                   {efaSkip},
                    existsInterruptResults,
                    {QStringLiteral("1. b.tif: Пропущен пользователем"),
                     QStringLiteral("Обработка прервана: не обработано 1 файл")},
@@ -451,14 +469,14 @@ TEST_F(BatchRunTest, EscapeWhileADialogIsOpen) {
              TCase{"interruption dialog: no effect",
                    false,
                    InterruptCaption,
-                   {101},
+                   {ContinueRunAnswer},
                    {InterruptCaption, ResultsCaption},
                    {QStringLiteral("1. b.tif: ОК!"), QStringLiteral("2. c.tif: ОК!")},
                    QStringLiteral("Готово: обработаны 2 файла за <0,1 с")},
              TCase{"result dialog: no effect",
                    false,
                    ResultsCaption,
-                   {101},
+                   {CloseAnswer},
                    {ResultsCaption},
                    {QStringLiteral("1. b.tif: ОК!"), QStringLiteral("2. c.tif: ОК!")},
                    QStringLiteral("Готово: обработаны 2 файла за <0,1 с")},
@@ -500,7 +518,7 @@ TEST_F(BatchRunTest, EscapeWhileADialogIsOpen) {
 }
 
 TEST_F(BatchRunTest, InterruptionBetweenFilesThenContinueOrEnd) {
-    for (const int answer : {101, 100, 2}) {
+    for (const int answer : {ContinueRunAnswer, EndRunAnswer, CloseBoxAnswer}) {
         SCOPED_TRACE(answer);
         fs::remove_all(Out);
         fs::create_directories(Out);
@@ -533,7 +551,7 @@ TEST_F(BatchRunTest, InterruptionBetweenFilesThenContinueOrEnd) {
         EXPECT_EQ(Script->Questions[0].ButtonIndices, (QList<int>{0, 2}));
         EXPECT_EQ(Script->Questions[0].MainIcon, 4);
         EXPECT_EQ(Script->HookInstalledAtQuestion.back(), false);
-        if (answer == 101) {
+        if (answer == ContinueRunAnswer) {
             EXPECT_EQ(LogLines(), (QStringList{QStringLiteral("1. a.tif: ОК!"), QStringLiteral("2. b.tif: ОК!"),
                                                QStringLiteral("3. c.tif: ОК!"), QStringLiteral("4. d.tif: ОК!")}));
             EXPECT_TRUE(cancelEnabledAfterResume);
@@ -548,14 +566,15 @@ TEST_F(BatchRunTest, InterruptionBetweenFilesThenContinueOrEnd) {
 }
 
 TEST_F(BatchRunTest, InterruptionTextNamesTheConflictMode) {
-    for (const auto& [answer, modeLine] : {std::pair{102, QStringLiteral("\n\nТекущий режим: ПЕРЕЗАПИСАТЬ ВСЕ")},
-                                           std::pair{103, QStringLiteral("\n\nТекущий режим: ПРОПУСТИТЬ ВСЕ")}}) {
+    for (const auto& [answer, modeLine] :
+         {std::pair{efaOverwriteAll, QStringLiteral("\n\nТекущий режим: ПЕРЕЗАПИСАТЬ ВСЕ")},
+          std::pair{efaSkipAll, QStringLiteral("\n\nТекущий режим: ПРОПУСТИТЬ ВСЕ")}}) {
         fs::remove_all(Out);
         fs::create_directories(Out);
         ExistingTarget("a.tif");
         Choose({Negative("a.tif"), Negative("b.tif"), Negative("c.tif")});
         Script->Questions.clear();
-        Script->Answers = {answer, 100};
+        Script->Answers = {answer, EndRunAnswer};
         OnLogLine = [this](int ALine) {
             if (ALine == 2)
                 Control<QPushButton>("btnCancel")->click();
@@ -586,7 +605,7 @@ TEST_F(BatchRunTest, PureTimeLeavesOutTheTimeInDialogs) {
                      [this](int) { Script->Clock += 1000; });
     Script->OnQuestion = [this](const TDialogQuestion&) { Script->Clock += 3'600'000; };
     Script->OnEditSettings = [this] { Script->Clock += 3'600'000; };
-    Script->Answers = {100, 101, 101};
+    Script->Answers = {efaOverwrite, ContinueRunAnswer, CloseAnswer};
     OnLogLine = [this](int ALine) {
         if (ALine == 1)
             Control<QPushButton>("btnCancel")->click();
@@ -612,10 +631,12 @@ TEST_F(BatchRunTest, ResultSummaryVariantsAndTheDestinationFolder) {
     };
     const QString folder = Native(Out) + QDir::separator();
     for (const TCase& test : {
-             TCase{false, false, 100, true, QStringLiteral("ОБРАБОТКА УСПЕШНО ЗАВЕРШЕНА!"), {folder}, false},
-             TCase{true, false, 101, true, QStringLiteral("ОБРАБОТКА ЗАВЕРШЕНА"), {}, false},
-             TCase{false, true, 2, true, QStringLiteral("ОБРАБОТКА ЗАВЕРШЕНА С ОШИБКАМИ"), {}, false},
-             TCase{false, false, 100, false, QStringLiteral("ОБРАБОТКА УСПЕШНО ЗАВЕРШЕНА!"), {folder}, true},
+             TCase{
+                 false, false, OpenFolderAnswer, true, QStringLiteral("ОБРАБОТКА УСПЕШНО ЗАВЕРШЕНА!"), {folder}, false},
+             TCase{true, false, CloseAnswer, true, QStringLiteral("ОБРАБОТКА ЗАВЕРШЕНА"), {}, false},
+             TCase{false, true, CloseBoxAnswer, true, QStringLiteral("ОБРАБОТКА ЗАВЕРШЕНА С ОШИБКАМИ"), {}, false},
+             TCase{
+                 false, false, OpenFolderAnswer, false, QStringLiteral("ОБРАБОТКА УСПЕШНО ЗАВЕРШЕНА!"), {folder}, true},
          }) {
         SCOPED_TRACE(test.Heading.toStdString());
         fs::remove_all(Out);
@@ -631,7 +652,7 @@ TEST_F(BatchRunTest, ResultSummaryVariantsAndTheDestinationFolder) {
         Script->Questions.clear();
         Script->OpenedFolders.clear();
         Script->OpenFolderSucceeds = test.ShellSucceeds;
-        Script->Answers = test.Skip ? std::deque<int>{101, test.Answer} : std::deque<int>{test.Answer};
+        Script->Answers = test.Skip ? std::deque<int>{efaSkip, test.Answer} : std::deque<int>{test.Answer};
 
         Run();
 
@@ -711,7 +732,7 @@ TEST_F(BatchRunTest, WithVerifyOnEachWrittenPositiveIsCheckedAndSaysSo) {
     ExistingTarget("a.tif");
     Choose({Negative("a.tif"), Negative("b.tif")});
     Access().Settings().VerifyAfterWrite = true;
-    Script->Answers = {100};
+    Script->Answers = {efaOverwrite};
     Run();
     EXPECT_EQ(LogLines(),
               (QStringList{QStringLiteral("1. a.tif: OK! (Перезаписан)"), QStringLiteral("1. a.tif: ОК! (проверено)"),
@@ -729,7 +750,7 @@ TEST_F(BatchRunTest, ATargetThatIsTheInputItselfIsRefusedWithoutTheFileExistsDia
     Choose({Out / "c.tif", linked});
     Access().Settings().Prefix = "";
     Access().Settings().Postfix = "";
-    Script->Answers = {100, 100};
+    Script->Answers = {efaOverwrite, efaOverwrite};
     Run();
     EXPECT_EQ(Captions(), QStringList{ResultsCaption});
     const QStringList lines = LogLines();

@@ -51,7 +51,7 @@ TEST_F(Form1Test, LabelsAndStatusNameTheChosenFiles) {
         EXPECT_TRUE(Control("btnTest")->isEnabled());
         EXPECT_FALSE(Control("btnInvert")->isEnabled()) << "no destination yet";
     }
-    Access().InputFiles().clear();
+    Access().SetInputFiles({});
     Access().UpdateFileNamesLabel();
     EXPECT_EQ(LabelText("lblFileNames"), QStringLiteral("Файлы не выбраны"));
     EXPECT_TRUE(LabelHint("lblFileNames").isEmpty());
@@ -66,7 +66,7 @@ TEST_F(Form1Test, DestinationStatusCountsTheChosenFiles) {
                               {1, QStringLiteral("Готов к обработке 1 файл")},
                               {3, QStringLiteral("Готовы к обработке 3 файла")},
                               {5, QStringLiteral("Готово к обработке 5 файлов")}}) {
-        Access().InputFiles() = NumberedFiles(test.Count);
+        Access().SetInputFiles(NumberedFiles(test.Count));
         Script->NextOutputFolder = QStringLiteral("/out");
         Access().SelectOutputFolder();
         EXPECT_EQ(LabelText("lblStatus"), test.Status);
@@ -214,7 +214,7 @@ TEST_F(Form1Test, FolderStandsForItsTiffFiles) {
         std::filesystem::create_directories(root);
         if (!kvaderon::test::MakeFolderTree(root, tree))
             continue;
-        Access().InputFiles() = QStringList{QStringLiteral("/before.tif")};
+        Access().SetInputFiles(QStringList{QStringLiteral("/before.tif")});
         Script->Questions.clear();
         Form->OpenFiles({Native(root)});
         QStringList expected;
@@ -327,7 +327,8 @@ TEST(PreviewTest, RefusedFileShowsTheInvertersReason) {
         kvaderon::test::WriteFile(path, file->Bytes);
         std::string refusal;
         try {
-            kvaderon::TTIFFInverterSingle().InvertTIFF16Bit(path, temp / "positive.tif");
+            kvaderon::TTIFFInverterSingle(kvaderon::platform::SystemFileSystem())
+                .InvertTIFF16Bit(path, temp / "positive.tif");
         } catch (const std::exception& error) {
             refusal = error.what();
         }

@@ -5,6 +5,8 @@
 
 #include "ColorText.h"
 #include "DialogManager.h"
+#include "MyDialog.h"
+#include "NativePaths.h"
 #include "ProcessingState.h"
 #include "StylesSystemMenu.h"
 #include "TiffBuilder.h"
@@ -36,6 +38,14 @@ inline void PrintTo(const QString& AText, std::ostream* AStream) {
 inline void PrintTo(const QStringList& ATexts, std::ostream* AStream) {
     *AStream << '{' << ATexts.join(QStringLiteral(", ")).toStdString() << '}';
 }
+
+// The answers of the window's questions by the button pressed, beside the file-exists dialog's
+// kvaderon::efaOverwrite ... efaAbort.
+constexpr int EndRunAnswer = TForm2::daFirstCaption;       // interruption: "Завершить обработку"
+constexpr int ContinueRunAnswer = TForm2::daSecondCaption; // interruption: "Продолжить с этого файла"
+constexpr int OpenFolderAnswer = TForm2::daFirstCaption; // results: "Открыть папку"
+constexpr int CloseAnswer = TForm2::daSecondCaption;     // results: "Закрыть"
+constexpr int CloseBoxAnswer = TForm2::ClosedResult;     // any question closed without an answer
 
 struct TDialogQuestion {
     QString Caption;
@@ -114,7 +124,7 @@ private:
     }
     int NextAnswer() {
         if (FScript->Answers.empty())
-            return 2;
+            return CloseBoxAnswer;
         const int answer = FScript->Answers.front();
         FScript->Answers.pop_front();
         return answer;
@@ -146,10 +156,12 @@ private:
 struct TForm1TestAccess {
     TForm1& Form;
 
-    // The chosen files, each as if chosen by itself (the folders of an earlier choice go).
-    QStringList& InputFiles() {
-        Form.FInputFolders.clear();
-        return Form.FInputFiles;
+    QStringList InputFiles() const { return Form.InputPaths(); }
+    // Chooses APaths, each as if chosen by itself.
+    void SetInputFiles(const QStringList& APaths) {
+        Form.FInputFiles.clear();
+        for (const QString& path : APaths)
+            Form.FInputFiles.push_back({ToPath(path), {}, {}, {}});
     }
     QString& OutputFolder() { return Form.FOutputFolder; }
     QString& LastOpenFolder() { return Form.FLastOpenFolder; }
@@ -157,7 +169,7 @@ struct TForm1TestAccess {
     bool& RunActive() { return Form.FRunActive; }
     kvaderon::TAppSettings& Settings() { return Form.FSettings; }
     bool CancelRequested() const { return Form.FCancelRequested; }
-    const kvaderon::TOutputColors& OutputColors() const { return Form.OutputColors; }
+    const kvaderon::TOutputColors& OutputColors() const { return Form.FOutputColors; }
     kvaderon::TProcessingState& ProcessingState() { return *Form.FProcessingState; }
     QMenu* StyleMenu() { return Form.FStyleMenu->Menu(); }
 
@@ -194,7 +206,7 @@ inline void ChooseTwoFilesOneTargetExisting(TForm1TestAccess AAccess, const std:
     for (const char* name : {"a.tif", "b.tif"})
         kvaderon::test::WriteFile(ADir / "in" / name, kvaderon::test::BuildImage({}).Build());
     kvaderon::test::WriteFile(ADir / "out" / "a.tif", {'o', 'l', 'd'});
-    AAccess.InputFiles() = {Native(ADir / "in" / "a.tif"), Native(ADir / "in" / "b.tif")};
+    AAccess.SetInputFiles({Native(ADir / "in" / "a.tif"), Native(ADir / "in" / "b.tif")});
     AAccess.LastOpenFolder() = Native(ADir / "in") + QDir::separator();
     AAccess.OutputFolder() = Native(ADir / "out") + QDir::separator();
     AAccess.UpdateButtons();
@@ -213,10 +225,13 @@ class Form1Test : public ::testing::Test {
 protected:
     void SetUp() override { Form = MakeForm(); }
 
-    // Without a settings file the window starts from the defaults and stores nothing.
-    std::unique_ptr<TForm1> MakeForm(const std::filesystem::path& ASettingsFile = {}) {
+    // Without a settings file the window starts from the defaults and stores nothing; without a
+    // file system it works on the disk.
+    std::unique_ptr<TForm1> MakeForm(const std::filesystem::path& ASettingsFile = {},
+                                     kvaderon::platform::TFileSystem* AFileSystem = nullptr) {
         TForm1Services services;
         services.SettingsFile = ASettingsFile;
+        services.FileSystem = AFileSystem;
         services.SystemPrefersDark = [script = Script] { return script->SystemIsDark; };
         services.DialogManager = std::make_unique<TScriptedDialogManager>(Script);
         services.ChooseInputFiles = [script = Script](QWidget*, const QString& AStartFolder) {

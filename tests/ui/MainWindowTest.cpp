@@ -137,7 +137,7 @@ TEST_F(Form1Test, UpdateButtonsFollowsFilesAndDestination) {
         Control("BitBtn1")->setEnabled(false);
         Control("BitBtn2")->setEnabled(false);
         Control("btnCancel")->setEnabled(true);
-        Access().InputFiles() = test.Files ? QStringList{QStringLiteral("/a/b.tif")} : QStringList{};
+        Access().SetInputFiles(test.Files ? QStringList{QStringLiteral("/a/b.tif")} : QStringList{});
         Access().OutputFolder() = test.Folder ? QStringLiteral("/out/") : QString();
         Access().UpdateButtons();
         EXPECT_TRUE(Control("BitBtn1")->isEnabled());

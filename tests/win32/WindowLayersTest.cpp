@@ -107,7 +107,7 @@ TEST(KeyboardHook, EscapeDuringARealBatchInterruptsIt) {
     TForm1TestAccess access{form};
     ChooseTwoFilesOneTargetExisting(access, dir.Path());
 
-    script->Answers = {100, 101, 101};
+    script->Answers = {kvaderon::efaOverwrite, ContinueRunAnswer, CloseAnswer};
     script->OnQuestion = [&](const TDialogQuestion& AQuestion) {
         if (AQuestion.Caption != QStringLiteral("Файл уже существует"))
             return;

@@ -79,7 +79,7 @@ TEST(EscapeGrabTest, EscapeInAnotherClientInterruptsTheRunAndOnlyDuringIt) {
     ASSERT_TRUE(WaitUntil([&] { return other.KeyPresses() == 1; })) << "the client has the focus";
 
     int keyPressesDuringRun = -1;
-    script->Answers = {100, 101, 101};
+    script->Answers = {kvaderon::efaOverwrite, ContinueRunAnswer, CloseAnswer};
     script->OnQuestion = [&](const TDialogQuestion& AQuestion) {
         if (AQuestion.Caption != QStringLiteral("Файл уже существует"))
             return;

@@ -1,8 +1,8 @@
 // Throughput of the precise bit-depth analysis of a large interleaved RGB file beside a plain
 // read pass that sums the same samples (the ceiling).
-#include "ByteOrder.h"
-#include "TIFFBitDepthAnalyzer.h"
-#include "platform/FileIO.h"
+#include "core/analysis/TIFFBitDepthAnalyzer.h"
+#include "core/platform/FileIO.h"
+#include "core/tiff/ByteOrder.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,8 +3,8 @@
 // exact positive of its input, and anything else only a temporary file; a last run over the same
 // destination must neither take the temporary files for targets nor for inputs.
 //   kvaderon_crash PATH-TO-kvaderon-cli [ROUNDS (default 20)]
-#include "PosixProgram.h"
-#include "TiffBuilder.h"
+#include "tests/support/TiffBuilder.h"
+#include "tests/support/platform/PosixProgram.h"
 
 #include <chrono>
 #include <cstdio>

@@ -1,9 +1,9 @@
 // Files made to demand the most work per byte: every one of at most 8 MB must be inverted,
 // analysed or refused in well under a second (Release build). The overlap check sorts the strip
 // table, O(n log n) in the number of strips.
-#include "ByteOrder.h"
-#include "TIFFBitDepthAnalyzer.h"
-#include "TiffInverterSingleThread.h"
+#include "core/analysis/TIFFBitDepthAnalyzer.h"
+#include "core/inversion/TiffInverterSingleThread.h"
+#include "core/tiff/ByteOrder.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,5 @@
 // Throughput of the inversion loops beside a plain in-place XOR of the same buffer (the ceiling).
-#include "SampleInversion.h"
+#include "core/inversion/SampleInversion.h"
 
 #include <benchmark/benchmark.h>
 

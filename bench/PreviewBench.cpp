@@ -1,6 +1,6 @@
 // The open dialog's preview of a 144 MB scan (6000 x 4000 RGB, 16 bits): what a click on the file
 // costs. The file is written once by kvaderon_make_tiff into the system's temporary folder.
-#include "TiffPreview.h"
+#include "core/inversion/TiffPreview.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,10 +1,10 @@
-#include "StressFiles.h"
+#include "bench/StressFiles.h"
 
-#include "CommonTypes.h"
-#include "MemoryFileSystem.h"
-#include "PathText.h"
-#include "TiffInverterSingleThread.h"
-#include "TiffSamples.h"
+#include "core/CommonTypes.h"
+#include "core/inversion/TiffInverterSingleThread.h"
+#include "core/text/PathText.h"
+#include "tests/support/MemoryFileSystem.h"
+#include "tests/support/TiffSamples.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -2,7 +2,7 @@
 // fifth of them malformed, each with the positive or the refusal the engine must give.
 #pragma once
 
-#include "TiffBuilder.h"
+#include "tests/support/TiffBuilder.h"
 
 #include <filesystem>
 #include <functional>

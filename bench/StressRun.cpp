@@ -3,8 +3,8 @@
 // own, the summary's counters against the file counts, and reports the peak resident memory of a
 // run over the first hundred files and of the run over all of them.
 //   kvaderon_stress PATH-TO-kvaderon-cli [FILES (default 2000)]
-#include "PosixProgram.h"
-#include "StressFiles.h"
+#include "bench/StressFiles.h"
+#include "tests/support/platform/PosixProgram.h"
 
 #include <chrono>
 #include <cstdio>

@@ -1,7 +1,7 @@
-#include "WindowBatch.h"
+#include "bench/WindowBatch.h"
 
-#include "DialogManager.h"
-#include "Unit1.h"
+#include "ui/DialogManager.h"
+#include "ui/Unit1.h"
 
 #include <QDir>
 #include <QLabel>

@@ -2,7 +2,7 @@
 // click on the invert button to the end of the result dialog, the figure to set beside
 // kvaderon-cli invert --jobs 1 of the same files.
 //   kvaderon_window_batch OUT FILE...
-#include "WindowBatch.h"
+#include "bench/WindowBatch.h"
 
 #include <QApplication>
 

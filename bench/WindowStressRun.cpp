@@ -3,8 +3,8 @@
 // Checks every positive and every refusal in the log, the status line's counters, and reports the
 // peak resident memory after a batch of the first hundred files and after one of all of them.
 //   kvaderon_window_stress [FILES (default 2000)]
-#include "StressFiles.h"
-#include "WindowBatch.h"
+#include "bench/StressFiles.h"
+#include "bench/WindowBatch.h"
 
 #include <QApplication>
 

@@ -5,7 +5,7 @@
 //   make_tiff FILE --bigtiff GIB                   a BigTIFF of about GIB GiB, 16-bit RGB in strips of
 //                                                  LONG8 offsets, its samples a hole (sparse where the
 //                                                  file system allows): zeros
-#include "ByteOrder.h"
+#include "core/tiff/ByteOrder.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "AnalysisJson.h"
+#include "cli/AnalysisJson.h"
 
-#include "JsonObject.h"
+#include "cli/JsonObject.h"
 
 #include <cstdio>
 #include <string>

@@ -1,7 +1,7 @@
 // One analysis result as a single-line JSON object.
 #pragma once
 
-#include "TIFFBitDepthAnalyzer.h"
+#include "core/analysis/TIFFBitDepthAnalyzer.h"
 
 #include <string>
 #include <string_view>

@@ -1,13 +1,13 @@
-#include "AnalyzeCommand.h"
+#include "cli/AnalyzeCommand.h"
 
-#include "AnalysisJson.h"
-#include "AnalysisReport.h"
-#include "PathText.h"
-#include "RetryableFailure.h"
-#include "RunStatus.h"
-#include "StandardOutput.h"
-#include "TIFFBitDepthAnalyzer.h"
-#include "TerminalText.h"
+#include "cli/AnalysisJson.h"
+#include "cli/RunStatus.h"
+#include "cli/StandardOutput.h"
+#include "cli/TerminalText.h"
+#include "core/analysis/AnalysisReport.h"
+#include "core/analysis/TIFFBitDepthAnalyzer.h"
+#include "core/run/RetryableFailure.h"
+#include "core/text/PathText.h"
 
 namespace kvaderon::cli {
 

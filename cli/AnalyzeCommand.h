@@ -1,7 +1,7 @@
 // kvaderon-cli analyze: the bit-depth report of each given file, as text or JSON.
 #pragma once
 
-#include "CommandLine.h"
+#include "cli/CommandLine.h"
 
 namespace kvaderon::cli {
 

@@ -1,11 +1,11 @@
-#include "CheckCommand.h"
+#include "cli/CheckCommand.h"
 
-#include "ChecksumCheck.h"
-#include "JsonObject.h"
-#include "PathText.h"
-#include "StandardOutput.h"
-#include "TerminalText.h"
-#include "TextFormat.h"
+#include "cli/JsonObject.h"
+#include "cli/StandardOutput.h"
+#include "cli/TerminalText.h"
+#include "core/proof/ChecksumCheck.h"
+#include "core/text/PathText.h"
+#include "core/text/TextFormat.h"
 
 #include <cstdio>
 

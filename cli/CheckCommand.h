@@ -2,7 +2,7 @@
 // checks them, for systems that have no sha256sum.
 #pragma once
 
-#include "CommandLine.h"
+#include "cli/CommandLine.h"
 
 namespace kvaderon::cli {
 

@@ -1,9 +1,9 @@
-#include "CommandLine.h"
+#include "cli/CommandLine.h"
 
-#include "FileList.h"
-#include "PathText.h"
-#include "TargetPath.h"
-#include "TextFormat.h"
+#include "cli/FileList.h"
+#include "core/run/TargetPath.h"
+#include "core/text/PathText.h"
+#include "core/text/TextFormat.h"
 
 #include <charconv>
 #include <optional>

@@ -1,8 +1,8 @@
 // The arguments of kvaderon-cli: commands, options and the usage texts.
 #pragma once
 
-#include "DefaultSettings.h"
-#include "InputFiles.h"
+#include "core/run/InputFiles.h"
+#include "core/settings/DefaultSettings.h"
 
 #include <stdexcept>
 #include <string>

@@ -1,15 +1,15 @@
-#include "DryRun.h"
+#include "cli/DryRun.h"
 
-#include "FileStep.h"
-#include "InputFiles.h"
-#include "OutcomeLine.h"
-#include "PathText.h"
-#include "RunJson.h"
-#include "StandardOutput.h"
-#include "TargetPath.h"
-#include "TerminalText.h"
-#include "TextFormat.h"
-#include "TiffInverterSingleThread.h"
+#include "cli/RunJson.h"
+#include "cli/StandardOutput.h"
+#include "cli/TerminalText.h"
+#include "core/inversion/TiffInverterSingleThread.h"
+#include "core/run/FileStep.h"
+#include "core/run/InputFiles.h"
+#include "core/run/OutcomeLine.h"
+#include "core/run/TargetPath.h"
+#include "core/text/PathText.h"
+#include "core/text/TextFormat.h"
 
 #include <algorithm>
 #include <cstdio>

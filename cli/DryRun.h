@@ -2,7 +2,7 @@
 // structure, with nothing created or changed.
 #pragma once
 
-#include "FileBatch.h"
+#include "cli/FileBatch.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
-#include "FileBatch.h"
+#include "cli/FileBatch.h"
 
-#include "TargetPath.h"
+#include "core/run/TargetPath.h"
 
 #include <algorithm>
 #include <map>

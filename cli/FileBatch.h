@@ -1,7 +1,7 @@
 // Inverts a list of files on several threads and hands their outcomes back in list order.
 #pragma once
 
-#include "FileStep.h"
+#include "core/run/FileStep.h"
 
 #include <condition_variable>
 #include <filesystem>

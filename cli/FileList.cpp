@@ -1,8 +1,8 @@
-#include "FileList.h"
+#include "cli/FileList.h"
 
-#include "CommandLine.h"
-#include "PathText.h"
-#include "TextFormat.h"
+#include "cli/CommandLine.h"
+#include "core/text/PathText.h"
+#include "core/text/TextFormat.h"
 
 #include <fstream>
 #include <iostream>

@@ -1,16 +1,16 @@
-#include "InvertCommand.h"
+#include "cli/InvertCommand.h"
 
-#include "BatchTexts.h"
-#include "DryRun.h"
-#include "InputFiles.h"
-#include "OutcomeLine.h"
-#include "PathText.h"
-#include "ProcessingState.h"
-#include "RunJson.h"
-#include "RunPlan.h"
-#include "RunStatus.h"
-#include "StandardOutput.h"
-#include "TerminalText.h"
+#include "cli/DryRun.h"
+#include "cli/RunJson.h"
+#include "cli/RunStatus.h"
+#include "cli/StandardOutput.h"
+#include "cli/TerminalText.h"
+#include "core/run/BatchTexts.h"
+#include "core/run/InputFiles.h"
+#include "core/run/OutcomeLine.h"
+#include "core/run/ProcessingState.h"
+#include "core/run/RunPlan.h"
+#include "core/text/PathText.h"
 
 #include <algorithm>
 #include <cstdio>

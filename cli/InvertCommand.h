@@ -1,8 +1,8 @@
 // kvaderon-cli invert: inverted copies of the given files in one folder, several at once.
 #pragma once
 
-#include "CommandLine.h"
-#include "FileBatch.h"
+#include "cli/CommandLine.h"
+#include "cli/FileBatch.h"
 
 #include <filesystem>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "JsonObject.h"
+#include "cli/JsonObject.h"
 
-#include "Utf8.h"
+#include "core/text/Utf8.h"
 
 namespace kvaderon::cli {
 

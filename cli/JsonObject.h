@@ -1,7 +1,7 @@
 // A single-line JSON object built key by key, for the machine-readable output of every command.
 #pragma once
 
-#include "Utf8.h"
+#include "core/text/Utf8.h"
 
 #include <charconv>
 #include <cstdint>

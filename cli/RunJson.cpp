@@ -1,7 +1,7 @@
-#include "RunJson.h"
+#include "cli/RunJson.h"
 
-#include "JsonObject.h"
-#include "PathText.h"
+#include "cli/JsonObject.h"
+#include "core/text/PathText.h"
 
 namespace kvaderon::cli {
 

@@ -2,9 +2,9 @@
 // summary object.
 #pragma once
 
-#include "FileBatch.h"
-#include "RunStatus.h"
-#include "Verification.h"
+#include "cli/FileBatch.h"
+#include "cli/RunStatus.h"
+#include "core/proof/Verification.h"
 
 #include <string>
 

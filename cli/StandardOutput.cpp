@@ -1,6 +1,6 @@
-#include "StandardOutput.h"
+#include "cli/StandardOutput.h"
 
-#include "platform/SystemError.h"
+#include "core/platform/SystemError.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // Coloured runs as terminal text: plain, or with ANSI colours by role.
 #pragma once
 
-#include "ColorText.h"
+#include "core/text/ColorText.h"
 
 #include <cstddef>
 #include <string>

@@ -1,12 +1,12 @@
-#include "VerifyCommand.h"
+#include "cli/VerifyCommand.h"
 
-#include "InvertCommand.h"
-#include "OutcomeLine.h"
-#include "PathText.h"
-#include "RetryableFailure.h"
-#include "RunJson.h"
-#include "StandardOutput.h"
-#include "TerminalText.h"
+#include "cli/InvertCommand.h"
+#include "cli/RunJson.h"
+#include "cli/StandardOutput.h"
+#include "cli/TerminalText.h"
+#include "core/run/OutcomeLine.h"
+#include "core/run/RetryableFailure.h"
+#include "core/text/PathText.h"
 
 #include <chrono>
 #include <ctime>

@@ -1,7 +1,7 @@
 // kvaderon-cli verify: the proof that positives are the exact inversions of their negatives.
 #pragma once
 
-#include "CommandLine.h"
+#include "cli/CommandLine.h"
 
 namespace kvaderon::cli {
 

@@ -1,16 +1,16 @@
 // kvaderon-cli: inverts 16-bit TIFF negatives and analyses their bit depth from the command line.
-#include "AnalyzeCommand.h"
-#include "CheckCommand.h"
-#include "CommandLine.h"
-#include "InvertCommand.h"
-#include "StandardOutput.h"
-#include "TempFiles.h"
-#include "TerminalText.h"
-#include "VerifyCommand.h"
-#include "VersionText.h"
-#include "platform/Console.h"
-#include "platform/StandardDescriptors.h"
-#include "platform/Wildcards.h"
+#include "cli/AnalyzeCommand.h"
+#include "cli/CheckCommand.h"
+#include "cli/CommandLine.h"
+#include "cli/InvertCommand.h"
+#include "cli/StandardOutput.h"
+#include "cli/TerminalText.h"
+#include "cli/VerifyCommand.h"
+#include "cli/platform/Console.h"
+#include "cli/platform/Wildcards.h"
+#include "core/platform/StandardDescriptors.h"
+#include "core/run/TempFiles.h"
+#include "core/text/VersionText.h"
 
 #include <cstdio>
 #include <cstdlib>

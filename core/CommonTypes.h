@@ -2,7 +2,7 @@
 // a TIFF file or an inversion, the answer to existing targets.
 #pragma once
 
-#include "Colors.h"
+#include "core/text/Colors.h"
 
 #include <cstdint>
 #include <stdexcept>

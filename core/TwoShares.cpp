@@ -1,4 +1,4 @@
-#include "TwoShares.h"
+#include "core/TwoShares.h"
 
 #include <exception>
 #include <system_error>

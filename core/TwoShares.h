@@ -4,7 +4,7 @@
 // that a single pass from the start would give.
 #pragma once
 
-#include "ByteSource.h"
+#include "core/tiff/ByteSource.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,10 +1,10 @@
 // libFuzzer harness: raw bytes as a file of an in-memory file system through the whole bit-depth
 // analysis in both modes. An accepted file's statistics must be what a plain model counting
 // every colour sample one by one gives, and so must the verdict; a failure must carry none.
-#include "AlphaChannel.h"
-#include "MemoryFileSystem.h"
-#include "TIFFBitDepthAnalyzer.h"
-#include "TiffAnalysisReader.h"
+#include "core/analysis/TIFFBitDepthAnalyzer.h"
+#include "core/tiff/AlphaChannel.h"
+#include "core/tiff/TiffAnalysisReader.h"
+#include "tests/support/MemoryFileSystem.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,6 +1,6 @@
 // libFuzzer harness: raw bytes as the colour text of the settings file. Any text is a colour or
 // std::invalid_argument; a colour written as text reads back as the same colour.
-#include "ColorNames.h"
+#include "core/text/ColorNames.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // libFuzzer harness: raw bytes as a settings file. Reading any key never fails; a file saved
 // unchanged keeps every byte; a written value reads back and leaves the other keys' values as
 // they were.
-#include "IniFile.h"
-#include "MemoryFileSystem.h"
+#include "core/settings/IniFile.h"
+#include "tests/support/MemoryFileSystem.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // libFuzzer harness: raw bytes through the inverter's reader, strip table checks and plan, applied
 // once in one pass and once in small chunks as the streamed pass cuts them; the two must agree.
-#include "CommonTypes.h"
-#include "InversionPlan.h"
-#include "TiffStructureReader.h"
+#include "core/CommonTypes.h"
+#include "core/inversion/InversionPlan.h"
+#include "core/tiff/TiffStructureReader.h"
 
 #include <cstddef>
 #include <cstdint>

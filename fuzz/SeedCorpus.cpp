@@ -1,7 +1,7 @@
 // Writes the seed corpus of the fuzz harnesses into the folder given as the argument: tiff/ holds
 // every layout the inverter and the analyzer know and the malformed files the tests use, built by
 // the test TIFF builder; ini/ holds settings files, color/ colour texts.
-#include "TiffSamples.h"
+#include "tests/support/TiffSamples.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -1,6 +1,6 @@
 // libFuzzer harness: raw bytes to the inverter's structure reader.
-#include "CommonTypes.h"
-#include "TiffStructureReader.h"
+#include "core/CommonTypes.h"
+#include "core/tiff/TiffStructureReader.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // TColorBox: the colour entries with their swatches, and the picker behind the first entry.
-#include "ColorBox.h"
+#include "ui/ColorBox.h"
 
-#include "ColorNames.h"
-#include "platform/StyleManager.h"
+#include "core/text/ColorNames.h"
+#include "ui/platform/StyleManager.h"
 
 #include <QAbstractItemView>
 #include <QColorDialog>

@@ -1,9 +1,9 @@
 // TDialogManager: one choice dialog per question, freed when it closes, and the folder chooser.
-#include "DialogManager.h"
+#include "ui/DialogManager.h"
 
-#include "FileChoosers.h"
-#include "MyDialog.h"
-#include "NativePaths.h"
+#include "ui/FileChoosers.h"
+#include "ui/MyDialog.h"
+#include "ui/NativePaths.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,5 +1,5 @@
 // TElidedLabel: lines too wide for the label are shortened when drawn, never in the text itself.
-#include "ElidedLabel.h"
+#include "ui/ElidedLabel.h"
 
 #include <QPainter>
 #include <QStyle>

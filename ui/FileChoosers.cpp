@@ -1,7 +1,7 @@
 // The open dialog for TIFF files with its preview pane, and the folder chooser.
-#include "FileChoosers.h"
+#include "ui/FileChoosers.h"
 
-#include "PreviewPane.h"
+#include "ui/PreviewPane.h"
 
 #include <QDialogButtonBox>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "HelpWindow.h"
+#include "ui/HelpWindow.h"
 
-#include "WindowFonts.h"
+#include "ui/WindowFonts.h"
 
 #include <QScrollBar>
 #include <QTextBrowser>

@@ -1,7 +1,7 @@
 // TForm2, the choice dialog: captions placed on physical buttons, the icon, and the answer.
-#include "MyDialog.h"
+#include "ui/MyDialog.h"
 
-#include "WindowFonts.h"
+#include "ui/WindowFonts.h"
 #include "ui_MyDialog.h"
 
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
-#include "NativePaths.h"
+#include "ui/NativePaths.h"
 
-#include "PathText.h"
+#include "core/text/PathText.h"
 
 #include <QDir>
 #include <QFileInfo>

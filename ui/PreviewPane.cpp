@@ -1,9 +1,9 @@
 // The preview pane of the open dialog, its pictures made off the user-interface thread.
-#include "PreviewPane.h"
+#include "ui/PreviewPane.h"
 
-#include "InputFiles.h"
-#include "NativePaths.h"
-#include "TiffPreview.h"
+#include "core/inversion/TiffPreview.h"
+#include "core/run/InputFiles.h"
+#include "ui/NativePaths.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

@@ -1,5 +1,5 @@
 // The program's icons: SVG or PNG sizes, whichever the build put into the resources.
-#include "ResourceIcon.h"
+#include "ui/ResourceIcon.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 // TVclStylesSystemMenu: the theme submenu, one exclusive item per theme, kept in step with the
 // active theme.
-#include "StylesSystemMenu.h"
+#include "ui/StylesSystemMenu.h"
 
-#include "platform/StyleManager.h"
-#include "platform/WindowMenu.h"
+#include "ui/platform/StyleManager.h"
+#include "ui/platform/WindowMenu.h"
 
 #include <QActionGroup>
 #include <QMenu>

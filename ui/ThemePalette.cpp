@@ -1,7 +1,7 @@
 // Palette generator and table reader of the carried themes.
-#include "ThemePalette.h"
+#include "ui/ThemePalette.h"
 
-#include "platform/StyleManager.h"
+#include "ui/platform/StyleManager.h"
 
 #include <QStringList>
 

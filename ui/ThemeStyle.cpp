@@ -1,7 +1,7 @@
 // Fusion with visible frames on dark palettes.
-#include "ThemeStyle.h"
+#include "ui/ThemeStyle.h"
 
-#include "ThemePalette.h"
+#include "ui/ThemePalette.h"
 
 #include <QStyleFactory>
 #include <QStyleOption>

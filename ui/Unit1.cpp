@@ -1,18 +1,18 @@
 // TForm1, the main window: creation and start-up, buttons and their icons, progress bar reset,
 // placement of the controls, messages and shutdown.
-#include "Unit1.h"
+#include "ui/Unit1.h"
 
-#include "FileChoosers.h"
-#include "MyDialog.h"
-#include "ProcessingState.h"
-#include "ResourceIcon.h"
-#include "StylesSystemMenu.h"
-#include "TiffInverterSingleThread.h"
-#include "Unit3.h"
-#include "Version.h"
-#include "WindowFonts.h"
-#include "platform/StyleManager.h"
-#include "platform/SystemTheme.h"
+#include "core/inversion/TiffInverterSingleThread.h"
+#include "core/run/ProcessingState.h"
+#include "ui/FileChoosers.h"
+#include "ui/MyDialog.h"
+#include "ui/ResourceIcon.h"
+#include "ui/StylesSystemMenu.h"
+#include "ui/Unit3.h"
+#include "ui/Version.h"
+#include "ui/WindowFonts.h"
+#include "ui/platform/StyleManager.h"
+#include "ui/platform/SystemTheme.h"
 #include "ui_Unit1.h"
 
 #include <QCloseEvent>

@@ -5,16 +5,16 @@
 // Unit1Settings.cpp (the settings file and the settings dialog).
 #pragma once
 
-#include "ColorText.h"
-#include "CommonTypes.h"
-#include "DialogManager.h"
-#include "FileStep.h"
-#include "InputFiles.h"
-#include "OutcomeLine.h"
-#include "ProcessingState.h"
-#include "RunPlan.h"
-#include "SettingsFile.h"
-#include "platform/KeyboardHook.h"
+#include "core/CommonTypes.h"
+#include "core/run/FileStep.h"
+#include "core/run/InputFiles.h"
+#include "core/run/OutcomeLine.h"
+#include "core/run/ProcessingState.h"
+#include "core/run/RunPlan.h"
+#include "core/settings/SettingsFile.h"
+#include "core/text/ColorText.h"
+#include "ui/DialogManager.h"
+#include "ui/platform/KeyboardHook.h"
 
 #include <QStringList>
 #include <QTextCharFormat>

@@ -2,16 +2,16 @@
 // line each, existing targets, interruption by the abort button or Escape, and the result summary.
 // The run stays on the user-interface thread and lets pending events through after each file and
 // inside each log line; it looks at an abort request only at the top of a pass.
-#include "Unit1.h"
+#include "ui/Unit1.h"
 
-#include "BatchTexts.h"
-#include "FileStep.h"
-#include "InputFiles.h"
-#include "MyDialog.h"
-#include "NativePaths.h"
-#include "OutcomeLine.h"
-#include "PathText.h"
-#include "TiffInverterSingleThread.h"
+#include "core/inversion/TiffInverterSingleThread.h"
+#include "core/run/BatchTexts.h"
+#include "core/run/FileStep.h"
+#include "core/run/InputFiles.h"
+#include "core/run/OutcomeLine.h"
+#include "core/text/PathText.h"
+#include "ui/MyDialog.h"
+#include "ui/NativePaths.h"
 #include "ui_Unit1.h"
 
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 // TForm1, files and destination: the open dialog, drops, the destination chooser, the labels and
 // status texts that show both choices, and opening the destination in the file manager.
-#include "Unit1.h"
+#include "ui/Unit1.h"
 
-#include "NativePaths.h"
-#include "PluralForms.h"
+#include "core/text/PluralForms.h"
+#include "ui/NativePaths.h"
 #include "ui_Unit1.h"
 
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 // TForm1, the help: the program's help text "INFO", shown in the log while the log holds nothing
 // else, and otherwise in a window of its own so that no result is erased.
-#include "Unit1.h"
+#include "ui/Unit1.h"
 
-#include "HelpWindow.h"
-#include "WindowFonts.h"
+#include "ui/HelpWindow.h"
+#include "ui/WindowFonts.h"
 #include "ui_Unit1.h"
 
 #include <QFile>

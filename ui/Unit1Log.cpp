@@ -1,14 +1,14 @@
 // TForm1, the coloured log: theme darkness and the colour set in force, the primitives that write
 // into RichEdit1, and the outcome lines of a batch run. Text written in a colour role keeps the role,
 // and the whole log takes the colours of a new theme.
-#include "Unit1.h"
+#include "ui/Unit1.h"
 
-#include "AnalysisReport.h"
-#include "OutcomeLine.h"
-#include "ProcessingState.h"
-#include "ThemePalette.h"
-#include "WindowFonts.h"
-#include "platform/StyleManager.h"
+#include "core/analysis/AnalysisReport.h"
+#include "core/run/OutcomeLine.h"
+#include "core/run/ProcessingState.h"
+#include "ui/ThemePalette.h"
+#include "ui/WindowFonts.h"
+#include "ui/platform/StyleManager.h"
 #include "ui_Unit1.h"
 
 #include <QCoreApplication>

@@ -1,10 +1,10 @@
 // TForm1, the analysis of the chosen files with its reports.
-#include "Unit1.h"
+#include "ui/Unit1.h"
 
-#include "AnalysisReport.h"
-#include "NativePaths.h"
-#include "PluralForms.h"
-#include "TIFFBitDepthAnalyzer.h"
+#include "core/analysis/AnalysisReport.h"
+#include "core/analysis/TIFFBitDepthAnalyzer.h"
+#include "core/text/PluralForms.h"
+#include "ui/NativePaths.h"
 #include "ui_Unit1.h"
 
 #include <QFileInfo>

@@ -1,12 +1,12 @@
 // TForm1: the settings file, read at start-up and written at closing, and the settings dialog.
-#include "Unit1.h"
+#include "ui/Unit1.h"
 
-#include "DefaultSettings.h"
-#include "IniFile.h"
-#include "NativePaths.h"
-#include "PathText.h"
-#include "platform/StyleManager.h"
-#include "platform/SystemError.h"
+#include "core/platform/SystemError.h"
+#include "core/settings/DefaultSettings.h"
+#include "core/settings/IniFile.h"
+#include "core/text/PathText.h"
+#include "ui/NativePaths.h"
+#include "ui/platform/StyleManager.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,15 +1,15 @@
 // TSettingsForm, the settings dialog: theme preview and filters, colour sets by darkness, OK and
 // closing with the former theme put back.
-#include "Unit3.h"
+#include "ui/Unit3.h"
 
-#include "ColorBox.h"
-#include "ThemePalette.h"
-#include "Unit1.h"
-#include "WindowFonts.h"
-#include "platform/StyleManager.h"
+#include "ui/ColorBox.h"
+#include "ui/ThemePalette.h"
+#include "ui/Unit1.h"
+#include "ui/WindowFonts.h"
+#include "ui/platform/StyleManager.h"
 #include "ui_Unit3.h"
 
-#include "TargetPath.h"
+#include "core/run/TargetPath.h"
 
 #include <QKeyEvent>
 #include <QValidator>

@@ -5,8 +5,8 @@
 // opened and keeps every value as it was.
 #pragma once
 
-#include "ColorText.h"
-#include "CommonTypes.h"
+#include "core/CommonTypes.h"
+#include "core/text/ColorText.h"
 
 #include <QDialog>
 

@@ -1,7 +1,7 @@
 // The version text of the window caption, from the version compiled in.
-#include "Version.h"
+#include "ui/Version.h"
 
-#include "VersionText.h"
+#include "core/text/VersionText.h"
 
 QString GetVersionText() {
     return QString::fromStdString(kvaderon::FormatVersionText(KVADERON_VERSION));

@@ -1,5 +1,5 @@
 // The window and log font families, with same-width look-alikes of the designed fonts.
-#include "WindowFonts.h"
+#include "ui/WindowFonts.h"
 
 #include <QFont>
 #include <QToolTip>

@@ -1,19 +1,19 @@
 // Start-up of the window program: the default theme, the title, the settings file, the main
 // window with the files named on the command line, the event loop.
-#include "DefaultSettings.h"
-#include "DialogManager.h"
-#include "MyDialog.h"
-#include "NativePaths.h"
-#include "ResourceIcon.h"
-#include "SettingsLocation.h"
-#include "TempFiles.h"
-#include "Unit1.h"
-#include "Version.h"
-#include "platform/FileIO.h"
-#include "platform/ParentConsole.h"
-#include "platform/SingleInstance.h"
-#include "platform/StandardDescriptors.h"
-#include "platform/StyleManager.h"
+#include "core/platform/FileIO.h"
+#include "core/platform/StandardDescriptors.h"
+#include "core/run/TempFiles.h"
+#include "core/settings/DefaultSettings.h"
+#include "ui/DialogManager.h"
+#include "ui/MyDialog.h"
+#include "ui/NativePaths.h"
+#include "ui/ResourceIcon.h"
+#include "ui/SettingsLocation.h"
+#include "ui/Unit1.h"
+#include "ui/Version.h"
+#include "ui/platform/ParentConsole.h"
+#include "ui/platform/SingleInstance.h"
+#include "ui/platform/StyleManager.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "Console.h"
+#include "cli/platform/Console.h"
 
 #include <unistd.h>
 

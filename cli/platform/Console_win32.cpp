@@ -1,4 +1,4 @@
-#include "Console.h"
+#include "cli/platform/Console.h"
 
 #include <windows.h> // before the other system headers, which need its types
 

@@ -1,4 +1,4 @@
-#include "Wildcards.h"
+#include "cli/platform/Wildcards.h"
 
 namespace kvaderon::cli::platform {
 

@@ -1,6 +1,6 @@
-#include "Wildcards.h"
+#include "cli/platform/Wildcards.h"
 
-#include "PathText.h"
+#include "core/text/PathText.h"
 
 #include <windows.h>
 

@@ -1,7 +1,7 @@
-#include "FileIO.h"
+#include "core/platform/FileIO.h"
 
-#include "PathText.h"
-#include "SystemError.h"
+#include "core/platform/SystemError.h"
+#include "core/text/PathText.h"
 
 namespace kvaderon::platform {
 

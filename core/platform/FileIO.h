@@ -16,7 +16,7 @@
 // meanwhile.
 #pragma once
 
-#include "SystemError.h"
+#include "core/platform/SystemError.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
-#include "FileIO.h"
+#include "core/platform/FileIO.h"
 
-#include "PathText.h"
-#include "RenameSteps.h"
-#include "SystemError.h"
+#include "core/platform/RenameSteps.h"
+#include "core/platform/SystemError.h"
+#include "core/text/PathText.h"
 
 #include <cerrno>
 #include <cstdio>

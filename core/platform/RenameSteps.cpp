@@ -1,4 +1,4 @@
-#include "RenameSteps.h"
+#include "core/platform/RenameSteps.h"
 
 namespace kvaderon::platform {
 

@@ -1,4 +1,4 @@
-#include "Sha256.h"
+#include "core/platform/Sha256.h"
 
 namespace kvaderon::platform {
 

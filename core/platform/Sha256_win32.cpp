@@ -1,6 +1,6 @@
-#include "Sha256.h"
+#include "core/platform/Sha256.h"
 
-#include "SystemError.h"
+#include "core/platform/SystemError.h"
 
 #include <windows.h>
 

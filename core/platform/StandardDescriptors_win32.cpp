@@ -1,4 +1,4 @@
-#include "StandardDescriptors.h"
+#include "core/platform/StandardDescriptors.h"
 
 namespace kvaderon::platform {
 

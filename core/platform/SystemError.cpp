@@ -1,4 +1,4 @@
-#include "SystemError.h"
+#include "core/platform/SystemError.h"
 
 #include <utility>
 

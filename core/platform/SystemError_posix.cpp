@@ -1,5 +1,5 @@
-#include "DiskQuota.h"
-#include "SystemError.h"
+#include "core/platform/DiskQuota.h"
+#include "core/platform/SystemError.h"
 
 #include <cerrno>
 

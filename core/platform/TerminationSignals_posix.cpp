@@ -1,4 +1,4 @@
-#include "TerminationSignals.h"
+#include "core/platform/TerminationSignals.h"
 
 #include <csignal>
 #include <pthread.h>

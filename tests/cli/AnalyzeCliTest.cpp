@@ -1,9 +1,9 @@
-#include "CliTestSupport.h"
+#include "tests/cli/CliTestSupport.h"
 
-#include "AnalysisReport.h"
-#include "FlatJson.h"
-#include "PathText.h"
-#include "TIFFBitDepthAnalyzer.h"
+#include "core/analysis/AnalysisReport.h"
+#include "core/analysis/TIFFBitDepthAnalyzer.h"
+#include "core/text/PathText.h"
+#include "tests/cli/FlatJson.h"
 
 #include <algorithm>
 #include <functional>

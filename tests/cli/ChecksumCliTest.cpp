@@ -1,7 +1,7 @@
 // kvaderon-cli check over SHA256SUMS lists, and the list that two runs into one folder write at once.
-#include "CliTestSupport.h"
-#include "FlatJson.h"
-#include "PathText.h"
+#include "core/text/PathText.h"
+#include "tests/cli/CliTestSupport.h"
+#include "tests/cli/FlatJson.h"
 
 #include <thread>
 

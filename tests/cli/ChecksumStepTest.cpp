@@ -1,11 +1,11 @@
 // With checksums a file is done only when its line is in SHA256SUMS: runs on an in-memory file
 // system that fails its n-th call, each followed by a run over what the first one left.
-#include "ChecksumList.h"
-#include "CliTestSupport.h"
-#include "FaultLoop.h"
-#include "FileBatch.h"
-#include "MemoryFileSystem.h"
-#include "RunJson.h"
+#include "cli/FileBatch.h"
+#include "cli/RunJson.h"
+#include "core/proof/ChecksumList.h"
+#include "tests/cli/CliTestSupport.h"
+#include "tests/support/FaultLoop.h"
+#include "tests/support/MemoryFileSystem.h"
 
 namespace kvaderon::cli {
 namespace {

@@ -1,11 +1,11 @@
 // Runs the built kvaderon-cli in a temporary folder on files made by the TIFF builder.
 #pragma once
 
-#include "FlatJson.h"
-#include "ProgramRun.h"
-#include "TempDir.h"
-#include "TiffBuilder.h"
-#include "platform/Sha256.h"
+#include "core/platform/Sha256.h"
+#include "tests/cli/FlatJson.h"
+#include "tests/cli/platform/ProgramRun.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TiffBuilder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The command line's batch on an in-memory file system that fails its n-th call.
-#include "CliTestSupport.h"
-#include "FaultLoop.h"
-#include "FileBatch.h"
-#include "MemoryFileSystem.h"
-#include "PathText.h"
-#include "platform/SystemError.h"
+#include "cli/FileBatch.h"
+#include "core/platform/SystemError.h"
+#include "core/text/PathText.h"
+#include "tests/cli/CliTestSupport.h"
+#include "tests/support/FaultLoop.h"
+#include "tests/support/MemoryFileSystem.h"
 
 namespace kvaderon::cli {
 namespace {

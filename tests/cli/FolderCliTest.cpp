@@ -1,8 +1,8 @@
 // Folders on the command line: invert mirrors the TIFF files of the tree under the destination,
 // analyze reports each of them; both take the same files of the same trees as the engine's table.
-#include "CliTestSupport.h"
-#include "FolderTrees.h"
-#include "PathText.h"
+#include "core/text/PathText.h"
+#include "tests/cli/CliTestSupport.h"
+#include "tests/support/FolderTrees.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
-#include "CliTestSupport.h"
-#include "PathText.h"
+#include "core/text/PathText.h"
+#include "tests/cli/CliTestSupport.h"
 
 #include <algorithm>
 

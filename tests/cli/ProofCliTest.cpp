@@ -1,7 +1,7 @@
 // The proof commands of kvaderon-cli: verify, invert --verify, --checksums, --json and --dry-run.
-#include "CliTestSupport.h"
-#include "FlatJson.h"
-#include "PathText.h"
+#include "core/text/PathText.h"
+#include "tests/cli/CliTestSupport.h"
+#include "tests/cli/FlatJson.h"
 
 #include <cstdlib>
 #include <map>

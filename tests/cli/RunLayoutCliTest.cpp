@@ -1,10 +1,10 @@
 // kvaderon-cli over the table of layouts in which a run must never lose or double a file: invert's
 // outcome for each file and its exit status, then verify --out with the same arguments, which
 // checks exactly the pairs invert wrote.
-#include "CliTestSupport.h"
-#include "FlatJson.h"
-#include "PathText.h"
-#include "RunLayouts.h"
+#include "core/text/PathText.h"
+#include "tests/cli/CliTestSupport.h"
+#include "tests/cli/FlatJson.h"
+#include "tests/support/RunLayouts.h"
 
 #include <map>
 

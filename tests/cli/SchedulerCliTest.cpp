@@ -1,10 +1,10 @@
 // What a scheduler needs of a step: file lists (--files-from, --null), exit status 3 for a failure
 // a retry may mend, and JSON records that say everything the text says.
-#include "CliTestSupport.h"
-#include "FileList.h"
-#include "FlatJson.h"
-#include "PathText.h"
-#include "RunStatus.h"
+#include "cli/FileList.h"
+#include "cli/RunStatus.h"
+#include "core/text/PathText.h"
+#include "tests/cli/CliTestSupport.h"
+#include "tests/cli/FlatJson.h"
 
 #include <fstream>
 #include <sstream>

@@ -1,7 +1,7 @@
 // A program that holds one temporary file in work until a signal ends it, as either program does
 // in the middle of a file; the argument is the path of the file's target.
-#include "TempFiles.h"
-#include "platform/FileIO.h"
+#include "core/platform/FileIO.h"
+#include "core/run/TempFiles.h"
 
 #include <chrono>
 #include <thread>

@@ -1,8 +1,8 @@
-#include "CliTestSupport.h"
+#include "tests/cli/CliTestSupport.h"
 
-#include "HostileNames.h"
-#include "TargetPath.h"
-#include "VersionText.h"
+#include "core/run/TargetPath.h"
+#include "core/text/VersionText.h"
+#include "tests/support/HostileNames.h"
 
 namespace kvaderon::test {
 namespace {

@@ -1,6 +1,6 @@
 // Which channel is the alpha channel, and the names of compression codes.
-#include "AlphaChannel.h"
-#include "CompressionNames.h"
+#include "core/tiff/AlphaChannel.h"
+#include "core/tiff/CompressionNames.h"
 
 #include <gtest/gtest.h>
 

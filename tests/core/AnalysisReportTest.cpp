@@ -1,4 +1,4 @@
-#include "AnalysisReport.h"
+#include "core/analysis/AnalysisReport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "BatchTexts.h"
+#include "core/run/BatchTexts.h"
 
 #include <gtest/gtest.h>
 

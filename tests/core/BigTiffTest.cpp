@@ -1,12 +1,12 @@
 // BigTIFF files (8-byte offsets and counts, 20-byte entries) through every reader of the engine:
 // the inverter with its previews, verify, the preview and the analysis; and their damage, refused
 // by its cause.
-#include "InverterTestSupport.h"
-#include "TIFFBitDepthAnalyzer.h"
-#include "TiffPreview.h"
-#include "Verification.h"
+#include "core/analysis/TIFFBitDepthAnalyzer.h"
+#include "core/inversion/TiffPreview.h"
+#include "core/proof/Verification.h"
+#include "tests/core/InverterTestSupport.h"
 
-#include "ByteOrder.h"
+#include "core/tiff/ByteOrder.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +61,8 @@ struct TReadings {
 TReadings ReadAll(const TBytes& AFile, const std::filesystem::path& AFolder) {
     WriteFile(AFolder / "negative.tif", AFile);
     return {InvertBytes(AFile, true),
-            TTIFFBitDepthAnalyzer(kvaderon::platform::SystemFileSystem()).AnalyzeBitDepth(AFolder / "negative.tif", TAnalysisMode::amPrecise),
+            TTIFFBitDepthAnalyzer(kvaderon::platform::SystemFileSystem())
+                .AnalyzeBitDepth(AFolder / "negative.tif", TAnalysisMode::amPrecise),
             MakeTiffPreview(AFolder / "negative.tif", 16).Refusal};
 }
 

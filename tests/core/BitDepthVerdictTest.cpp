@@ -1,10 +1,10 @@
 // The verdict of whole analyses of synthetic pictures, as the report's verdict line and the JSON
 // state it: every form of narrower data in 16-bit samples, and the pictures that must not be
 // taken for one.
-#include "BitDepthVerdict.h"
-#include "AnalysisReport.h"
-#include "TIFFBitDepthAnalyzer.h"
-#include "TiffBuilder.h"
+#include "core/analysis/BitDepthVerdict.h"
+#include "core/analysis/AnalysisReport.h"
+#include "core/analysis/TIFFBitDepthAnalyzer.h"
+#include "tests/support/TiffBuilder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "ChannelDepth.h"
-#include "TIFFBitDepthAnalyzer.h"
-#include "TiffBuilder.h"
+#include "core/analysis/ChannelDepth.h"
+#include "core/analysis/TIFFBitDepthAnalyzer.h"
+#include "tests/support/TiffBuilder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The SHA256SUMS list: a file's line replaced or added, every other line kept; lines appended
 // under a lock, looked up and parsed as sha256sum -c reads them.
-#include "ChecksumList.h"
-#include "CommonTypes.h"
-#include "FaultLoop.h"
-#include "MemoryFileSystem.h"
-#include "PathText.h"
-#include "TiffBuilder.h"
+#include "core/proof/ChecksumList.h"
+#include "core/CommonTypes.h"
+#include "core/text/PathText.h"
+#include "tests/support/FaultLoop.h"
+#include "tests/support/MemoryFileSystem.h"
+#include "tests/support/TiffBuilder.h"
 
 #include <gtest/gtest.h>
 

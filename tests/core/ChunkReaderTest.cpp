@@ -1,5 +1,5 @@
-#include "ChunkReader.h"
-#include "platform/SystemError.h"
+#include "core/inversion/ChunkReader.h"
+#include "core/platform/SystemError.h"
 
 #include <gtest/gtest.h>
 

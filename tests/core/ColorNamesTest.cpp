@@ -1,5 +1,5 @@
 // Colour names and the colour text of the settings file.
-#include "ColorNames.h"
+#include "core/text/ColorNames.h"
 
 #include <gtest/gtest.h>
 

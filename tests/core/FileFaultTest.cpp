@@ -1,12 +1,12 @@
 // The inverter and the analyzer on files that fail, shrink or grow under them.
-#include "FaultLoop.h"
-#include "IniFile.h"
-#include "InverterTestSupport.h"
-#include "MemoryFileSystem.h"
-#include "PathText.h"
-#include "TIFFBitDepthAnalyzer.h"
-#include "TempFiles.h"
-#include "platform/SystemError.h"
+#include "core/analysis/TIFFBitDepthAnalyzer.h"
+#include "core/platform/SystemError.h"
+#include "core/run/TempFiles.h"
+#include "core/settings/IniFile.h"
+#include "core/text/PathText.h"
+#include "tests/core/InverterTestSupport.h"
+#include "tests/support/FaultLoop.h"
+#include "tests/support/MemoryFileSystem.h"
 
 #include <gtest/gtest.h>
 

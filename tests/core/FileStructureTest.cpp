@@ -1,11 +1,11 @@
 // What the inverter, the analyzer and the preview make of a file's whole structure: strips over
 // any part of it, layouts refused by their real cause, and work bounded by the file's size.
-#include "CommonTypes.h"
-#include "MemoryFileSystem.h"
-#include "TIFFBitDepthAnalyzer.h"
-#include "TiffBuilder.h"
-#include "TiffInverterSingleThread.h"
-#include "TiffPreview.h"
+#include "core/CommonTypes.h"
+#include "core/analysis/TIFFBitDepthAnalyzer.h"
+#include "core/inversion/TiffInverterSingleThread.h"
+#include "core/inversion/TiffPreview.h"
+#include "tests/support/MemoryFileSystem.h"
+#include "tests/support/TiffBuilder.h"
 
 #include <gtest/gtest.h>
 

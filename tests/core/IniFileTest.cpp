@@ -1,9 +1,9 @@
 // The INI file: reading rules, writing in place with every other byte kept, saving.
-#include "IniFile.h"
-#include "platform/SystemError.h"
+#include "core/settings/IniFile.h"
+#include "core/platform/SystemError.h"
 
-#include "TempDir.h"
-#include "TiffBuilder.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TiffBuilder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // Folders standing for the TIFF files under them, and where each file's positive goes.
-#include "InputFiles.h"
+#include "core/run/InputFiles.h"
 
-#include "FolderTrees.h"
-#include "MemoryFileSystem.h"
-#include "PathText.h"
-#include "RunPlan.h"
-#include "TempDir.h"
-#include "TiffBuilder.h"
-#include "platform/SystemError.h"
+#include "core/platform/SystemError.h"
+#include "core/run/RunPlan.h"
+#include "core/text/PathText.h"
+#include "tests/support/FolderTrees.h"
+#include "tests/support/MemoryFileSystem.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TiffBuilder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "InversionPlan.h"
-#include "ByteSource.h"
-#include "TiffBuilder.h"
-#include "TiffImageMap.h"
-#include "TiffStructureReader.h"
+#include "core/inversion/InversionPlan.h"
+#include "core/tiff/ByteSource.h"
+#include "core/tiff/TiffImageMap.h"
+#include "core/tiff/TiffStructureReader.h"
+#include "tests/support/TiffBuilder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "InverterTestSupport.h"
-#include "NonRegularFiles.h"
-#include "PathText.h"
+#include "core/text/PathText.h"
+#include "tests/core/InverterTestSupport.h"
+#include "tests/support/platform/NonRegularFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Runs the inverter on files made by the TIFF builder.
 #pragma once
 
-#include "CommonTypes.h"
-#include "TempDir.h"
-#include "TiffBuilder.h"
-#include "TiffInverterSingleThread.h"
+#include "core/CommonTypes.h"
+#include "core/inversion/TiffInverterSingleThread.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TiffBuilder.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "OutcomeLine.h"
+#include "core/run/OutcomeLine.h"
 
 #include <gtest/gtest.h>
 

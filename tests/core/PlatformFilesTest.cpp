@@ -1,11 +1,11 @@
-#include "NonRegularFiles.h"
-#include "PathText.h"
-#include "TempDir.h"
-#include "TempFiles.h"
-#include "TiffBuilder.h"
-#include "platform/FileIO.h"
-#include "platform/RenameSteps.h"
-#include "platform/SystemError.h"
+#include "core/platform/FileIO.h"
+#include "core/platform/RenameSteps.h"
+#include "core/platform/SystemError.h"
+#include "core/run/TempFiles.h"
+#include "core/text/PathText.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TiffBuilder.h"
+#include "tests/support/platform/NonRegularFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The Russian plural forms and the checked formatter of message texts.
-#include "PluralForms.h"
-#include "TextFormat.h"
+#include "core/text/PluralForms.h"
+#include "core/text/TextFormat.h"
 
 #include <gtest/gtest.h>
 

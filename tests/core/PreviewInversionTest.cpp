@@ -1,4 +1,4 @@
-#include "InverterTestSupport.h"
+#include "tests/core/InverterTestSupport.h"
 
 #include <gtest/gtest.h>
 

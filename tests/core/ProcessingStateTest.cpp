@@ -1,4 +1,4 @@
-#include "ProcessingState.h"
+#include "core/run/ProcessingState.h"
 
 #include <gtest/gtest.h>
 

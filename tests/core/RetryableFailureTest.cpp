@@ -1,7 +1,7 @@
 // Which failures a scheduler's retry may mend: a full disk and an exhausted quota alike, in either
 // category a system error comes in; never a refusal, a missing file or a failure of the program's own.
-#include "RetryableFailure.h"
-#include "platform/DiskQuota.h"
+#include "core/run/RetryableFailure.h"
+#include "core/platform/DiskQuota.h"
 
 #include <gtest/gtest.h>
 

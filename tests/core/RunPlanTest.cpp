@@ -1,14 +1,14 @@
 // A batch run through the engine's run plan and per-file step, over the table of layouts in which
 // a run must never lose or double a file: each entry's outcome, the negatives untouched, and every
 // positive the inverse of its own negative.
-#include "RunPlan.h"
+#include "core/run/RunPlan.h"
 
-#include "FileStep.h"
-#include "PathText.h"
-#include "RunLayouts.h"
-#include "TempDir.h"
-#include "TiffInverterSingleThread.h"
-#include "platform/SystemError.h"
+#include "core/inversion/TiffInverterSingleThread.h"
+#include "core/platform/SystemError.h"
+#include "core/run/FileStep.h"
+#include "core/text/PathText.h"
+#include "tests/support/RunLayouts.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

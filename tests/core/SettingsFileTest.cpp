@@ -1,12 +1,12 @@
 // The settings file: the default file, what survives a save and a load, recovery from bad values.
-#include "SettingsFile.h"
+#include "core/settings/SettingsFile.h"
 
-#include "ColorNames.h"
-#include "DefaultSettings.h"
+#include "core/settings/DefaultSettings.h"
+#include "core/text/ColorNames.h"
 
-#include "HostileNames.h"
-#include "TempDir.h"
-#include "TiffBuilder.h"
+#include "tests/support/HostileNames.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TiffBuilder.h"
 
 #include <gtest/gtest.h>
 

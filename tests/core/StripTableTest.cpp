@@ -1,6 +1,6 @@
 // The strip table's own rules, through the inverter and the analyzer alike.
-#include "InverterTestSupport.h"
-#include "TIFFBitDepthAnalyzer.h"
+#include "core/analysis/TIFFBitDepthAnalyzer.h"
+#include "tests/core/InverterTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "TIFFBitDepthAnalyzer.h"
-#include "NonRegularFiles.h"
-#include "PathText.h"
-#include "TempDir.h"
-#include "TiffBuilder.h"
+#include "core/analysis/TIFFBitDepthAnalyzer.h"
+#include "core/text/PathText.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TiffBuilder.h"
+#include "tests/support/platform/NonRegularFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "TargetPath.h"
+#include "core/run/TargetPath.h"
 
-#include "HostileNames.h"
-#include "PathText.h"
-#include "TempDir.h"
-#include "TiffBuilder.h"
+#include "core/text/PathText.h"
+#include "tests/support/HostileNames.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TiffBuilder.h"
 
 #include <gtest/gtest.h>
 

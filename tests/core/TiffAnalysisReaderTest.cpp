@@ -1,6 +1,6 @@
-#include "TiffAnalysisReader.h"
-#include "TIFFBitDepthAnalyzer.h"
-#include "TiffBuilder.h"
+#include "core/tiff/TiffAnalysisReader.h"
+#include "core/analysis/TIFFBitDepthAnalyzer.h"
+#include "tests/support/TiffBuilder.h"
 
 #include <gtest/gtest.h>
 

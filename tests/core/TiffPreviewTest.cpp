@@ -1,11 +1,11 @@
 // The preview picture: every step-th row and column of each layout, compared with a plain model
 // of the samples; its positive, compared with the file the inverter writes; files it cannot show
 // give their reason.
-#include "TiffPreview.h"
+#include "core/inversion/TiffPreview.h"
 
-#include "TempDir.h"
-#include "TiffBuilder.h"
-#include "TiffInverterSingleThread.h"
+#include "core/inversion/TiffInverterSingleThread.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TiffBuilder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "TiffStructureReader.h"
-#include "ByteSource.h"
-#include "CommonTypes.h"
-#include "MemoryFileSystem.h"
-#include "TiffBuilder.h"
-#include "platform/SystemError.h"
+#include "core/tiff/TiffStructureReader.h"
+#include "core/CommonTypes.h"
+#include "core/platform/SystemError.h"
+#include "core/tiff/ByteSource.h"
+#include "tests/support/MemoryFileSystem.h"
+#include "tests/support/TiffBuilder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The proof of an inversion: every pair the inverter writes holds, and each tampered positive is
 // caught at its first difference with the right kind.
-#include "Verification.h"
-#include "InverterTestSupport.h"
-#include "MemoryFileSystem.h"
-#include "TiffSamples.h"
+#include "core/proof/Verification.h"
+#include "tests/core/InverterTestSupport.h"
+#include "tests/support/MemoryFileSystem.h"
+#include "tests/support/TiffSamples.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "VersionText.h"
+#include "core/text/VersionText.h"
 
 #include <gtest/gtest.h>
 

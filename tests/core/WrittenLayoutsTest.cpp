@@ -1,13 +1,13 @@
 // Layouts that other TIFF writers produce, each through every reader of the engine: the inverter
 // (and a second inversion of its positive), verify, the preview and the analysis.
-#include "AnalysisReport.h"
-#include "ColorText.h"
-#include "InverterTestSupport.h"
-#include "TIFFBitDepthAnalyzer.h"
-#include "TiffPreview.h"
-#include "Verification.h"
+#include "core/analysis/AnalysisReport.h"
+#include "core/analysis/TIFFBitDepthAnalyzer.h"
+#include "core/inversion/TiffPreview.h"
+#include "core/proof/Verification.h"
+#include "core/text/ColorText.h"
+#include "tests/core/InverterTestSupport.h"
 
-#include "ByteOrder.h"
+#include "core/tiff/ByteOrder.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 // never what a fault may leave.
 #pragma once
 
-#include "MemoryFileSystem.h"
+#include "tests/support/MemoryFileSystem.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "FolderTrees.h"
+#include "tests/support/FolderTrees.h"
 
-#include "InputFiles.h"
-#include "TiffBuilder.h"
+#include "core/run/InputFiles.h"
+#include "tests/support/TiffBuilder.h"
 
 namespace kvaderon::test {
 

@@ -1,7 +1,7 @@
-#include "MemoryFileSystem.h"
+#include "tests/support/MemoryFileSystem.h"
 
-#include "PathText.h"
-#include "platform/SystemError.h"
+#include "core/platform/SystemError.h"
+#include "core/text/PathText.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,7 +2,7 @@
 // paths, and any call can be made to fail with a chosen error.
 #pragma once
 
-#include "platform/FileIO.h"
+#include "core/platform/FileIO.h"
 
 #include <condition_variable>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "RunLayouts.h"
+#include "tests/support/RunLayouts.h"
 
-#include "PathText.h"
+#include "core/text/PathText.h"
 
 namespace kvaderon::test {
 

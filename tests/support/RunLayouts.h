@@ -2,7 +2,7 @@
 // outcome and the run's exit status: one table for the engine's run plan and both programs.
 #pragma once
 
-#include "TiffBuilder.h"
+#include "tests/support/TiffBuilder.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "TiffBuilder.h"
+#include "tests/support/TiffBuilder.h"
 
 #include <algorithm>
 #include <fstream>

@@ -1,7 +1,7 @@
 // Builds TIFF files of any layout for the tests, malformed ones included.
 #pragma once
 
-#include "TiffTags.h"
+#include "core/tiff/TiffTags.h"
 
 #include <cstdint>
 #include <filesystem>

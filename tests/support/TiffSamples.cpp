@@ -1,4 +1,4 @@
-#include "TiffSamples.h"
+#include "tests/support/TiffSamples.h"
 
 #include <functional>
 #include <optional>

@@ -2,7 +2,7 @@
 // tests use: the seeds of the fuzz harnesses and the mix of the stress run.
 #pragma once
 
-#include "TiffBuilder.h"
+#include "tests/support/TiffBuilder.h"
 
 #include <string>
 #include <vector>

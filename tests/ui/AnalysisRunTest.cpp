@@ -1,10 +1,10 @@
 // The analysis button: one report per chosen file in list order, an error line for a file that
 // cannot be analysed, the progress bar full and back to 0 afterwards.
-#include "Form1Fixture.h"
+#include "tests/ui/Form1Fixture.h"
 
-#include "TempDir.h"
-#include "TiffBuilder.h"
-#include "WindowFonts.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TiffBuilder.h"
+#include "ui/WindowFonts.h"
 
 #include <QDir>
 #include <QFontInfo>

@@ -2,13 +2,13 @@
 // batch is tested: whatever call fails, every file ends with its positive or its line (or counted
 // as not processed when the destination refused it), no input changes, no temporary file stays
 // that no message names.
-#include "FaultLoop.h"
-#include "Form1Fixture.h"
+#include "tests/support/FaultLoop.h"
+#include "tests/ui/Form1Fixture.h"
 
-#include "MemoryFileSystem.h"
-#include "PathText.h"
-#include "RunLayouts.h"
-#include "platform/SystemError.h"
+#include "core/platform/SystemError.h"
+#include "core/text/PathText.h"
+#include "tests/support/MemoryFileSystem.h"
+#include "tests/support/RunLayouts.h"
 
 #include <QPushButton>
 #include <QTextDocument>

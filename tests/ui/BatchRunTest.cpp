@@ -1,12 +1,12 @@
 // The batch run from the window: outcome lines, counters, progress and status, existing targets,
 // interruption by the abort button and by Escape, the pure time, the result summary, closing the
 // window mid-run, and files from the command line. Dialogs, shell, hook and clock are scripted.
-#include "Form1Fixture.h"
+#include "tests/ui/Form1Fixture.h"
 
-#include "RunLayouts.h"
-#include "TempDir.h"
-#include "TiffBuilder.h"
-#include "TiffInverterSingleThread.h"
+#include "core/inversion/TiffInverterSingleThread.h"
+#include "tests/support/RunLayouts.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TiffBuilder.h"
 
 #include <QDialog>
 #include <QProgressBar>

@@ -1,5 +1,5 @@
 // The choosers' sidebar and filters, as a Windows user looks for them.
-#include "FileChoosers.h"
+#include "ui/FileChoosers.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,15 +1,15 @@
 // Choosing files and destination: labels, hints and status texts, drops of files and folders,
 // starting folders, the destination with its separator, opening it, and the TIFF preview.
-#include "Form1Fixture.h"
-#include "NativePaths.h"
-#include "PreviewPane.h"
+#include "tests/ui/Form1Fixture.h"
+#include "ui/NativePaths.h"
+#include "ui/PreviewPane.h"
 
-#include "FolderTrees.h"
-#include "PathText.h"
-#include "TempDir.h"
-#include "TiffBuilder.h"
-#include "TiffInverterSingleThread.h"
-#include "TiffSamples.h"
+#include "core/inversion/TiffInverterSingleThread.h"
+#include "core/text/PathText.h"
+#include "tests/support/FolderTrees.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TiffBuilder.h"
+#include "tests/support/TiffSamples.h"
 
 #include <QDir>
 #include <QDropEvent>

@@ -3,14 +3,14 @@
 // it sets. No dialog, chooser or file manager opens.
 #pragma once
 
-#include "ColorText.h"
-#include "DialogManager.h"
-#include "MyDialog.h"
-#include "NativePaths.h"
-#include "ProcessingState.h"
-#include "StylesSystemMenu.h"
-#include "TiffBuilder.h"
-#include "Unit1.h"
+#include "core/run/ProcessingState.h"
+#include "core/text/ColorText.h"
+#include "tests/support/TiffBuilder.h"
+#include "ui/DialogManager.h"
+#include "ui/MyDialog.h"
+#include "ui/NativePaths.h"
+#include "ui/StylesSystemMenu.h"
+#include "ui/Unit1.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 // The coloured log: outcome lines as they land in the document, the colour set that follows the
 // theme's darkness and recolours what is written, lines always at the end, and the help display.
-#include "Form1Fixture.h"
-#include "ThemePalette.h"
-#include "platform/StyleManager.h"
+#include "tests/ui/Form1Fixture.h"
+#include "ui/ThemePalette.h"
+#include "ui/platform/StyleManager.h"
 
 #include <QApplication>
 #include <QDialog>

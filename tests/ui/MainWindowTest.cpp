@@ -1,8 +1,8 @@
 // The main window: start-up state, buttons, progress bar reset, theme submenu, messages.
-#include "Form1Fixture.h"
-#include "ResourceIcon.h"
-#include "Version.h"
-#include "platform/StyleManager.h"
+#include "tests/ui/Form1Fixture.h"
+#include "ui/ResourceIcon.h"
+#include "ui/Version.h"
+#include "ui/platform/StyleManager.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

@@ -1,8 +1,8 @@
 // The choice dialog: where captions land, which is the default button, what comes back, icons.
 // The dialog is prepared and its buttons pressed without ever showing it.
-#include "MyDialog.h"
-#include "ElidedLabel.h"
-#include "WindowFonts.h"
+#include "ui/MyDialog.h"
+#include "ui/ElidedLabel.h"
+#include "ui/WindowFonts.h"
 
 #include <QApplication>
 #include <QFontInfo>

@@ -1,12 +1,12 @@
 // The settings dialog: its controls, the theme preview and the theme put back at closing, the
 // filters, theming off, the colour set by darkness, OK and Execute.
-#include "ColorBox.h"
-#include "ColorNames.h"
-#include "DefaultSettings.h"
-#include "HostileNames.h"
-#include "ThemeTable.h"
-#include "Unit3.h"
-#include "platform/StyleManager.h"
+#include "core/settings/DefaultSettings.h"
+#include "core/text/ColorNames.h"
+#include "tests/support/HostileNames.h"
+#include "tests/ui/ThemeTable.h"
+#include "ui/ColorBox.h"
+#include "ui/Unit3.h"
+#include "ui/platform/StyleManager.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

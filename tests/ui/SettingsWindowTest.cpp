@@ -1,14 +1,14 @@
 // The main window and its settings file: what comes back after closing and starting again,
 // recovery from bad files, the message when the file cannot be written, the settings button.
-#include "Form1Fixture.h"
-#include "NativePaths.h"
-#include "SettingsLocation.h"
-#include "platform/StyleManager.h"
+#include "tests/ui/Form1Fixture.h"
+#include "ui/NativePaths.h"
+#include "ui/SettingsLocation.h"
+#include "ui/platform/StyleManager.h"
 
-#include "DefaultSettings.h"
-#include "PathText.h"
-#include "TempDir.h"
-#include "TiffBuilder.h"
+#include "core/settings/DefaultSettings.h"
+#include "core/text/PathText.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TiffBuilder.h"
 
 #include <QFileInfo>
 

@@ -1,8 +1,8 @@
 // One window per user: a later start hands its files to the first and ends. The later start runs
 // on a thread of its own, as it would in a process of its own: it waits for the first one's answer,
 // which comes from the first one's event loop.
-#include "platform/SingleInstance.h"
-#include "Form1Fixture.h"
+#include "ui/platform/SingleInstance.h"
+#include "tests/ui/Form1Fixture.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

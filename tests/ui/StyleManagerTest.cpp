@@ -1,9 +1,9 @@
 // The theme manager and the carried themes: names, darkness, readability, switching, system
 // colours.
-#include "platform/StyleManager.h"
-#include "DefaultSettings.h"
-#include "ThemePalette.h"
-#include "ThemeTable.h"
+#include "ui/platform/StyleManager.h"
+#include "core/settings/DefaultSettings.h"
+#include "tests/ui/ThemeTable.h"
+#include "ui/ThemePalette.h"
 
 #include <QApplication>
 #include <QProxyStyle>

@@ -1,7 +1,7 @@
 // Every character of the batch texts that the dialogs show, the symbols ✓ ↷ ✗ ▶ ⏰ ⏹ included, has
 // a glyph in the fonts the window uses, through Qt's font fallback: none is drawn as an empty box.
-#include "BatchTexts.h"
-#include "WindowFonts.h"
+#include "core/run/BatchTexts.h"
+#include "ui/WindowFonts.h"
 
 #include <QFont>
 #include <QGlyphRun>

@@ -1,6 +1,6 @@
 // The low-level keyboard hook with keys injected by SendInput: Escape going down reaches the
 // program once, other keys and Escape going up do not, and a removed hook hears nothing.
-#include "KeyboardHook.h"
+#include "ui/platform/KeyboardHook.h"
 
 #include <gtest/gtest.h>
 

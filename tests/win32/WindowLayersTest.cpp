@@ -1,11 +1,11 @@
 // The window's Windows layers with Qt's windows platform: the theme submenu in the real system menu
 // of the title bar, and Escape through the low-level keyboard hook during a real batch. Runs on
 // Windows and under Wine.
-#include "Form1Fixture.h"
-#include "platform/StyleManager.h"
+#include "tests/ui/Form1Fixture.h"
+#include "ui/platform/StyleManager.h"
 
-#include "TempDir.h"
-#include "TiffBuilder.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TiffBuilder.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,10 +1,10 @@
 // The real keyboard hook on an X server: during a run, Escape pressed while another X client has
 // the focus reaches the window and not that client; after the run it reaches the client again.
 // The presses are made with XTest, which goes through the server's grab logic as a keyboard does.
-#include "Form1Fixture.h"
+#include "tests/ui/Form1Fixture.h"
 
-#include "TempDir.h"
-#include "TiffBuilder.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TiffBuilder.h"
 
 #include <QApplication>
 

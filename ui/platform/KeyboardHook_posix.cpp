@@ -2,7 +2,7 @@
 // for every combination of the lock keys, so that a press in any application comes to us and not
 // to it. Where that is impossible (Wayland, XWayland, another client holding the grab) an
 // application-wide event filter takes Escape while a window of the program has the focus.
-#include "KeyboardHook.h"
+#include "ui/platform/KeyboardHook.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 // The keyboard hook on Windows: a low-level keyboard hook for every thread of the desktop. The
 // system calls it on the thread that installed it, the user-interface thread, whenever that
 // thread processes messages. No Qt here: this source builds on its own.
-#include "KeyboardHook.h"
+#include "ui/platform/KeyboardHook.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "ParentConsole.h"
+#include "ui/platform/ParentConsole.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "SingleInstance.h"
+#include "ui/platform/SingleInstance.h"
 
 #include <QCryptographicHash>
 

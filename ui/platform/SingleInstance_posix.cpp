@@ -1,6 +1,6 @@
 // The window of the key holds a lock file and listens on a local socket beside it; a later start
 // sends its files through the socket and waits for the window's answer.
-#include "SingleInstance.h"
+#include "ui/platform/SingleInstance.h"
 
 #include <QDataStream>
 #include <QDir>

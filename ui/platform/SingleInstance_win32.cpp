@@ -1,7 +1,7 @@
 // The window of the key makes a named mutex and a hidden message-only window named after the key;
 // a later start finds the mutex, sends its files to that window with WM_COPYDATA and learns from
 // the answer that they were taken.
-#include "SingleInstance.h"
+#include "ui/platform/SingleInstance.h"
 
 #include <QTimer>
 

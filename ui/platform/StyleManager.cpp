@@ -1,9 +1,9 @@
 // The theme manager: "Windows" puts back the style and palette found at start-up, a carried theme
 // is its palette from resources/themes/themes.txt under the Fusion style.
-#include "StyleManager.h"
+#include "ui/platform/StyleManager.h"
 
-#include "ThemePalette.h"
-#include "ThemeStyle.h"
+#include "ui/ThemePalette.h"
+#include "ui/ThemeStyle.h"
 
 #include <QApplication>
 #include <QFile>

@@ -2,7 +2,7 @@
 // applied with the Fusion style. Every window hears of a change through StyleChanged.
 #pragma once
 
-#include "Colors.h"
+#include "core/text/Colors.h"
 
 #include <QColor>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "SystemTheme.h"
+#include "ui/platform/SystemTheme.h"
 
 #include <QGuiApplication>
 #include <QPalette>

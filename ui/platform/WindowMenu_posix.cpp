@@ -1,6 +1,6 @@
 // The window menu where windows have no system menu of their own: a context menu of the window
 // with the usual window commands and the submenu.
-#include "platform/WindowMenu.h"
+#include "ui/platform/WindowMenu.h"
 
 #include <QMenu>
 #include <QWidget>

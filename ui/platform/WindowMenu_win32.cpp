@@ -1,6 +1,6 @@
 // The window menu on Windows: the system menu of the window's title bar, to which the submenu is
 // added as native items that mirror the actions of the Qt menu.
-#include "platform/WindowMenu.h"
+#include "ui/platform/WindowMenu.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QAction>

@@ -1,6 +1,6 @@
 // kvaderon-cli under signals and failing standard output (POSIX signals, /dev/full, pipes).
-#include "CliTestSupport.h"
-#include "PosixProgram.h"
+#include "tests/cli/CliTestSupport.h"
+#include "tests/support/platform/PosixProgram.h"
 
 #include <csignal>
 #include <fcntl.h>

@@ -1,7 +1,7 @@
 // Names that are not valid UTF-8 (any bytes but "/" and NUL on POSIX) stay apart in every JSON
 // field that holds a path: the text shows U+FFFD, the field's "Bytes" twin the exact bytes.
-#include "CliTestSupport.h"
-#include "FlatJson.h"
+#include "tests/cli/CliTestSupport.h"
+#include "tests/cli/FlatJson.h"
 
 namespace kvaderon::test {
 namespace {

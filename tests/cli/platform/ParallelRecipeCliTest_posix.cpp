@@ -1,8 +1,8 @@
 // The README's GNU parallel recipe, run as it stands over 200 files with 4 jobs: every file gets
 // its positive, its JSON record and its line in the one SHA256SUMS.
-#include "CliTestSupport.h"
-#include "FlatJson.h"
-#include "PathText.h"
+#include "core/text/PathText.h"
+#include "tests/cli/CliTestSupport.h"
+#include "tests/cli/FlatJson.h"
 
 #include <cstdlib>
 #include <fstream>

@@ -1,5 +1,5 @@
-#include "PosixProgram.h"
-#include "ProgramRun.h"
+#include "tests/cli/platform/ProgramRun.h"
+#include "tests/support/platform/PosixProgram.h"
 
 namespace kvaderon::test {
 

@@ -1,4 +1,4 @@
-#include "ProgramRun.h"
+#include "tests/cli/platform/ProgramRun.h"
 
 #include <windows.h>
 

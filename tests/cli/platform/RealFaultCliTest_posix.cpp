@@ -1,9 +1,9 @@
 // kvaderon-cli on real faults that need no privileges: inputs that are no TIFF file or vanish
 // during the run, a destination that is a file, and a full file system (a small tmpfs in a
 // private mount namespace, where the system allows one).
-#include "CliTestSupport.h"
-#include "PathText.h"
-#include "PosixProgram.h"
+#include "core/text/PathText.h"
+#include "tests/cli/CliTestSupport.h"
+#include "tests/support/platform/PosixProgram.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>

@@ -1,7 +1,7 @@
 // The one piece of code that removes temporary files when a signal ends either program, in a
 // program of its own that holds a temporary file in work.
-#include "PosixProgram.h"
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/platform/PosixProgram.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The version resource of kvaderon-cli.exe carries the version the program shows, as the window's
 // resource carries the version of its caption: both come from one CMake function, which also gives
 // both programs their maker and their application manifest.
-#include "CliTestSupport.h"
-#include "TextFormat.h"
-#include "VersionText.h"
+#include "core/text/TextFormat.h"
+#include "core/text/VersionText.h"
+#include "tests/cli/CliTestSupport.h"
 
 #include <windows.h>
 

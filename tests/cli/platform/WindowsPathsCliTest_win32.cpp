@@ -1,8 +1,8 @@
 // kvaderon-cli.exe on Windows paths: wildcards that cmd and PowerShell pass on unexpanded, and
 // paths longer than the 260 characters of the short form.
-#include "CliTestSupport.h"
-#include "PathText.h"
-#include "platform/FileIO.h"
+#include "core/platform/FileIO.h"
+#include "core/text/PathText.h"
+#include "tests/cli/CliTestSupport.h"
 
 namespace kvaderon::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "NonRegularFiles.h"
+#include "tests/support/platform/NonRegularFiles.h"
 
 namespace kvaderon::test {
 

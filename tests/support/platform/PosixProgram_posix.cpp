@@ -1,4 +1,4 @@
-#include "PosixProgram.h"
+#include "tests/support/platform/PosixProgram.h"
 
 #include <fcntl.h>
 #include <spawn.h>

@@ -63,7 +63,7 @@ TReadings ReadAll(const TBytes& AFile, const std::filesystem::path& AFolder) {
     return {InvertBytes(AFile, true),
             TTIFFBitDepthAnalyzer(kvaderon::platform::SystemFileSystem())
                 .AnalyzeBitDepth(AFolder / "negative.tif", TAnalysisMode::amPrecise),
-            MakeTiffPreview(AFolder / "negative.tif", 16).Refusal};
+            MakeTiffPreview(AFolder / "negative.tif", 16, kvaderon::platform::SystemFileSystem()).Refusal};
 }
 
 struct TBigCase {

@@ -9,6 +9,7 @@
 // never what a fault may leave.
 #pragma once
 
+#include "core/text/PathText.h"
 #include "tests/support/MemoryFileSystem.h"
 
 #include <gtest/gtest.h>
@@ -39,9 +40,14 @@ inline void ExpectOnlyNamedTemporaryFilesLeft(const TMemoryFileSystem& AFiles, c
     const auto named = [&](const std::string& AMessage, const std::string& APath) {
         return AMessage.find("Временный файл не удалён: " + APath) != std::string::npos;
     };
+    // Compared as paths: on Windows /out/a.tif and \out\a.tif name one file.
+    const auto kept = [&](const std::string& APath) {
+        return std::any_of(AKept.begin(), AKept.end(),
+                           [&](const std::string& AKeptPath) { return Utf8ToPath(AKeptPath) == Utf8ToPath(APath); });
+    };
     std::vector<std::string> extra;
     for (const std::string& path : AFiles.Paths())
-        if (std::find(AKept.begin(), AKept.end(), path) == AKept.end())
+        if (!kept(path))
             extra.push_back(path);
     for (const std::string& path : extra)
         EXPECT_TRUE(std::any_of(AMessages.begin(), AMessages.end(),

@@ -214,14 +214,14 @@ TEST_F(Form1Test, FolderStandsForItsTiffFiles) {
         std::filesystem::create_directories(root);
         if (!kvaderon::test::MakeFolderTree(root, tree))
             continue;
-        Access().SetInputFiles(QStringList{QStringLiteral("/before.tif")});
+        Access().SetInputFiles(QStringList{NativeSpelling(QStringLiteral("/before.tif"))});
         Script->Questions.clear();
         Form->OpenFiles({Native(root)});
         QStringList expected;
         for (const std::string& file : tree.Expected)
             expected.append(Native(root / kvaderon::Utf8ToPath(file)));
         if (expected.isEmpty()) {
-            EXPECT_EQ(Access().InputFiles(), QStringList{QStringLiteral("/before.tif")});
+            EXPECT_EQ(Access().InputFiles(), QStringList{NativeSpelling(QStringLiteral("/before.tif"))});
             ASSERT_EQ(Script->Questions.size(), 1u);
             EXPECT_EQ(Script->Questions[0].Text, QStringLiteral("В выбранных папках нет TIFF-файлов"));
         } else {

@@ -118,8 +118,11 @@ TInversionResult TTIFFInverterSingle::WriteInvertedCopy(TPreparedInput& AInput, 
         FFileSystem, AOutputFile, PositivePermissions(AInput.Info.Permissions, FFileSystem.CreationMask()));
     try {
         std::optional<TStreamDigests> digests;
-        if (AOptions.Hash)
-            digests.emplace(ReadChunkBytes, AOptions.HashInput);
+        if (AOptions.Hash) {
+            // No chunk is longer than the file; a file of one chunk is hashed on this thread.
+            const auto slotBytes = std::size_t(std::min<std::uint64_t>(ReadChunkBytes, result.Size));
+            digests.emplace(slotBytes, AOptions.HashInput, result.Size > ReadChunkBytes);
+        }
         Stream(AInput, *temp.File, AInputFile, AOutputFile, digests ? &*digests : nullptr);
         if (digests)
             result.Hashes = digests->Finish();

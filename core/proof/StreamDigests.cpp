@@ -5,7 +5,7 @@
 
 namespace kvaderon {
 
-TStreamDigests::TStreamDigests(std::size_t AChunkBytes, bool AHashInput) : FSlots(SlotCount) {
+TStreamDigests::TStreamDigests(std::size_t AChunkBytes, bool AHashInput, bool AThreaded) : FSlots(SlotCount) {
     for (auto& slot : FSlots) {
         slot.Input.resize(AHashInput ? AChunkBytes : 0);
         slot.Output.resize(AChunkBytes);
@@ -13,6 +13,8 @@ TStreamDigests::TStreamDigests(std::size_t AChunkBytes, bool AHashInput) : FSlot
     FInput.Wanted = AHashInput;
     FInput.Bytes = &TSlot::Input;
     FOutput.Bytes = &TSlot::Output;
+    if (!AThreaded)
+        return;
     try {
         if (AHashInput)
             FInput.Thread = std::thread([this] { Work(FInput); });

@@ -29,8 +29,10 @@ public:
     };
 
     // Slots of AChunkBytes bytes each; without AHashInput the input digest is not made, its thread
-    // not started, and the slots hold no input. Without threads to spare, Submit hashes at once.
-    TStreamDigests(std::size_t AChunkBytes, bool AHashInput);
+    // not started, and the slots hold no input. Without AThreaded, or without threads to spare,
+    // Submit hashes at once on the caller's thread: for a pass of one chunk a thread would only
+    // add its start.
+    TStreamDigests(std::size_t AChunkBytes, bool AHashInput, bool AThreaded = true);
     ~TStreamDigests();
     TStreamDigests(const TStreamDigests&) = delete;
     TStreamDigests& operator=(const TStreamDigests&) = delete;

@@ -46,30 +46,36 @@ TEST(Sha256, KnownVectorsWholeAndInPieces) {
     }
 }
 
-// Several chunks of the pass, so that the slots of the digests' thread are reused.
+// Several chunks of the pass, so that the slots of the digests' threads are reused, and a file of
+// one chunk, hashed on the inverting thread.
 TEST(Sha256, AnInversionHashesTheBytesItReadAndWrote) {
     TImageLayout layout;
     layout.SamplesPerPixel = 3;
     layout.Photometric = 2;
     layout.Width = 700;
-    layout.Height = 400;
     layout.StripsPerPlane = 9;
-    const TBytes negative = BuildImage(layout).Build();
     const fs::path input = "/in.tif", output = "/out.tif";
-    for (const bool verify : {false, true}) {
-        TMemoryFileSystem files;
-        files.Write(input, negative);
-        TInversionOptions options;
-        options.Hash = true;
-        options.HashInput = true;
-        options.Verify = verify;
-        const TInversionResult result = TTIFFInverterSingle(files).Invert(input, output, options);
-        EXPECT_EQ(result.Size, negative.size());
-        EXPECT_EQ(result.Verified, verify);
-        EXPECT_EQ(result.Hashes.Input, Digest(negative));
-        EXPECT_EQ(result.Hashes.Output, Digest(files.Node(output).Bytes));
-        EXPECT_NE(result.Hashes.Input, result.Hashes.Output);
+    for (const std::uint32_t height : {400u, 10u}) {
+        layout.Height = height;
+        const TBytes negative = BuildImage(layout).Build();
+        for (const bool verify : {false, true}) {
+            SCOPED_TRACE(testing::Message() << negative.size() << " bytes" << (verify ? ", verified" : ""));
+            TMemoryFileSystem files;
+            files.Write(input, negative);
+            TInversionOptions options;
+            options.Hash = true;
+            options.HashInput = true;
+            options.Verify = verify;
+            const TInversionResult result = TTIFFInverterSingle(files).Invert(input, output, options);
+            EXPECT_EQ(result.Size, negative.size());
+            EXPECT_EQ(result.Verified, verify);
+            EXPECT_EQ(result.Hashes.Input, Digest(negative));
+            EXPECT_EQ(result.Hashes.Output, Digest(files.Node(output).Bytes));
+            EXPECT_NE(result.Hashes.Input, result.Hashes.Output);
+        }
     }
+    layout.Height = 400;
+    const TBytes negative = BuildImage(layout).Build();
     TMemoryFileSystem files;
     files.Write(input, negative);
     EXPECT_TRUE(TTIFFInverterSingle(files).Invert(input, output, {}).Hashes.Input.empty()) << "hashed unasked";

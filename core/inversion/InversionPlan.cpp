@@ -74,27 +74,28 @@ constexpr std::size_t PlanarPatternIndex = 1;
 
 } // namespace
 
-TInversionPlan::TInversionPlan(const TTiffStructure& AStructure, std::uint64_t AFileSize)
+// FPatterns, declared before FTiff, reads AStructure before it is moved into FTiff.
+TInversionPlan::TInversionPlan(TTiffStructure AStructure, std::uint64_t AFileSize)
     : FPatterns{ChunkyPattern(AStructure.SamplesPerPixel, AStructure.ExtraSamples, AStructure.PhotometricInterpretation,
                               AStructure.BigEndian, MaskOf(AStructure)),
                 TXorPattern({MaskOf(AStructure)}, AStructure.BigEndian)},
-      FTiff(AStructure) {
-    CheckSampleLayout(AStructure.SamplesPerPixel, AStructure.PlanarConfiguration, AStructure.StripOffsets,
-                      AStructure.StripByteCounts, AFileSize);
-    const auto& offsets = AStructure.StripOffsets;
-    const auto& counts = AStructure.StripByteCounts;
-    CheckStripTable(offsets, counts, AFileSize, RangesBesideStrips(AStructure.Layout, offsets, counts));
+      FTiff(std::move(AStructure)) {
+    CheckSampleLayout(FTiff.SamplesPerPixel, FTiff.PlanarConfiguration, FTiff.StripOffsets, FTiff.StripByteCounts,
+                      AFileSize);
+    const auto& offsets = FTiff.StripOffsets;
+    const auto& counts = FTiff.StripByteCounts;
+    CheckStripTable(offsets, counts, AFileSize, RangesBesideStrips(FTiff.Layout, offsets, counts));
     const std::vector<bool> handled = FirstStripOfEachBlock(offsets, counts);
 
-    if (AStructure.PlanarConfiguration == 1) {
+    if (FTiff.PlanarConfiguration == 1) {
         for (std::size_t i = 0; i < offsets.size(); ++i)
             if (handled[i])
                 AddRegion(offsets[i], counts[i], ChunkyPatternIndex);
     } else {
-        const std::uint16_t planes = AStructure.SamplesPerPixel;
+        const std::uint16_t planes = FTiff.SamplesPerPixel;
         const std::size_t stripsPerPlane = offsets.size() / planes;
         for (std::uint32_t plane = 0; plane < planes; ++plane) {
-            if (IsAlphaChannel(plane, planes, AStructure.ExtraSamples, AStructure.PhotometricInterpretation))
+            if (IsAlphaChannel(plane, planes, FTiff.ExtraSamples, FTiff.PhotometricInterpretation))
                 continue;
             for (std::size_t i = plane * stripsPerPlane; i < (plane + 1) * stripsPerPlane; ++i)
                 if (handled[i])

@@ -346,13 +346,15 @@ TFileLayout ReadFileLayout(const TByteSource& AFile, bool ABigEndian, TTiffForma
 
 std::vector<TByteRange> RangesBesideStrips(const TFileLayout& ALayout, const std::vector<std::uint64_t>& AOffsets,
                                            const std::vector<std::uint64_t>& AByteCounts) {
-    std::set<std::pair<std::uint64_t, std::uint64_t>> strips;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> strips; // begin and end, sorted
+    strips.reserve(std::min(AOffsets.size(), AByteCounts.size()));
     for (std::size_t i = 0; i < AOffsets.size() && i < AByteCounts.size(); ++i)
         if (AByteCounts[i] <= UINT64_MAX - AOffsets[i]) // a strip past every file matches no data
-            strips.insert({AOffsets[i], AOffsets[i] + AByteCounts[i]});
+            strips.emplace_back(AOffsets[i], AOffsets[i] + AByteCounts[i]);
+    std::sort(strips.begin(), strips.end());
     std::vector<TByteRange> ranges = ALayout.Structure;
     for (const TByteRange& data : ALayout.ImageData)
-        if (strips.count({data.Begin, data.End}) == 0)
+        if (!std::binary_search(strips.begin(), strips.end(), std::pair(data.Begin, data.End)))
             ranges.push_back(data);
     return ranges;
 }

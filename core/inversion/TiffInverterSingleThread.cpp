@@ -117,13 +117,13 @@ TInversionResult TTIFFInverterSingle::WriteInvertedCopy(TPreparedInput& AInput, 
     TTempFile temp = CreateTempFileInDestination(
         FFileSystem, AOutputFile, PositivePermissions(AInput.Info.Permissions, FFileSystem.CreationMask()));
     try {
+        const auto chunks = AInput.Plan->Chunks(result.Size, ReadChunkBytes);
         std::optional<TStreamDigests> digests;
-        if (AOptions.Hash) {
-            // No chunk is longer than the file; a file of one chunk is hashed on this thread.
-            const auto slotBytes = std::size_t(std::min<std::uint64_t>(ReadChunkBytes, result.Size));
-            digests.emplace(slotBytes, AOptions.HashInput, result.Size > ReadChunkBytes);
+        if (AOptions.Hash) { // the first chunk is the longest
+            const std::uint64_t slotBytes = chunks.empty() ? 0 : chunks[0].second - chunks[0].first;
+            digests.emplace(std::size_t(slotBytes), AOptions.HashInput, chunks.size() > 1);
         }
-        Stream(AInput, *temp.File, AInputFile, AOutputFile, digests ? &*digests : nullptr);
+        Stream(AInput, chunks, *temp.File, AInputFile, AOutputFile, digests ? &*digests : nullptr);
         if (digests)
             result.Hashes = digests->Finish();
         OnTarget(AOutputFile, [&] {
@@ -150,15 +150,16 @@ TInversionResult TTIFFInverterSingle::WriteInvertedCopy(TPreparedInput& AInput, 
 }
 
 // The one pass: a reader thread reads the chunks ahead while this thread inverts the strip bytes of
-// each and writes it. With ADigests, the chunk read and the chunk written are kept apart and hashed
-// on the digests' threads.
-void TTIFFInverterSingle::Stream(TPreparedInput& AInput, platform::TFile& AOutput, const fs::path& AInputFile,
-                                 const fs::path& AOutputFile, TStreamDigests* ADigests) {
+// each and writes it. With ADigests, the chunk read and the chunk written are kept apart and
+// handed to them for hashing.
+void TTIFFInverterSingle::Stream(TPreparedInput& AInput,
+                                 const std::vector<std::pair<std::uint64_t, std::uint64_t>>& AChunks,
+                                 platform::TFile& AOutput, const fs::path& AInputFile, const fs::path& AOutputFile,
+                                 TStreamDigests* ADigests) {
     const std::uint64_t size = AInput.Info.Size;
-    const auto chunks = AInput.Plan->Chunks(size, ReadChunkBytes);
     const TFileBytes input(*AInput.File, size, AInputFile);
-    TChunkReader reader(input, chunks);
-    for (const auto& chunk : chunks) {
+    TChunkReader reader(input, AChunks);
+    for (const auto& chunk : AChunks) {
         const std::uint64_t position = chunk.first;
         const auto length = std::size_t(chunk.second - position);
         std::uint8_t* out = reader.Next();

@@ -5,9 +5,11 @@
 #include "core/platform/FileIO.h"
 #include "core/proof/StreamDigests.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kvaderon {
@@ -73,7 +75,8 @@ private:
     std::unique_ptr<platform::TFile> OpenInput(const std::filesystem::path& AInputFile);
     TInversionResult WriteInvertedCopy(TPreparedInput& AInput, const std::filesystem::path& AInputFile,
                                        const std::filesystem::path& AOutputFile, const TInversionOptions& AOptions);
-    void Stream(TPreparedInput& AInput, platform::TFile& AOutput, const std::filesystem::path& AInputFile,
+    void Stream(TPreparedInput& AInput, const std::vector<std::pair<std::uint64_t, std::uint64_t>>& AChunks,
+                platform::TFile& AOutput, const std::filesystem::path& AInputFile,
                 const std::filesystem::path& AOutputFile, TStreamDigests* ADigests);
     void VerifyWritten(TPreparedInput& AInput, const std::filesystem::path& AInputFile,
                        const std::filesystem::path& ATempFile, const std::filesystem::path& AOutputFile);

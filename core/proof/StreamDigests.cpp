@@ -5,7 +5,8 @@
 
 namespace kvaderon {
 
-TStreamDigests::TStreamDigests(std::size_t AChunkBytes, bool AHashInput, bool AThreaded) : FSlots(SlotCount) {
+TStreamDigests::TStreamDigests(std::size_t AChunkBytes, bool AHashInput, bool AThreaded)
+    : FSlots(AThreaded ? SlotCount : 1) {
     for (auto& slot : FSlots) {
         slot.Input.resize(AHashInput ? AChunkBytes : 0);
         slot.Output.resize(AChunkBytes);
@@ -48,14 +49,14 @@ TStreamDigests::~TStreamDigests() {
 
 TStreamDigests::TSlot& TStreamDigests::Acquire() {
     std::unique_lock lock(FLock);
-    FChanged.wait(lock, [&] { return FSubmitted - std::min(InputHashed(), FOutput.Hashed) < SlotCount; });
-    return FSlots[FSubmitted % SlotCount];
+    FChanged.wait(lock, [&] { return FSubmitted - std::min(InputHashed(), FOutput.Hashed) < FSlots.size(); });
+    return FSlots[FSubmitted % FSlots.size()];
 }
 
 void TStreamDigests::Submit() {
     if (!Threaded()) {
         for (TStream* stream : {&FInput, &FOutput}) {
-            Hash(*stream, FSlots[FSubmitted % SlotCount]);
+            Hash(*stream, FSlots[FSubmitted % FSlots.size()]);
             ++stream->Hashed;
         }
         ++FSubmitted;
@@ -99,7 +100,7 @@ void TStreamDigests::Work(TStream& AStream) {
             FChanged.wait(lock, [&] { return FClosing || AStream.Hashed < FSubmitted; });
             if (AStream.Hashed == FSubmitted)
                 return;
-            slot = &FSlots[AStream.Hashed % SlotCount];
+            slot = &FSlots[AStream.Hashed % FSlots.size()];
         }
         Hash(AStream, *slot);
         {

@@ -29,10 +29,10 @@ public:
     };
 
     // Slots of AChunkBytes bytes each; without AHashInput the input digest is not made, its thread
-    // not started, and the slots hold no input. Without AThreaded, or without threads to spare,
-    // Submit hashes at once on the caller's thread: for a pass of one chunk a thread would only
-    // add its start.
-    TStreamDigests(std::size_t AChunkBytes, bool AHashInput, bool AThreaded = true);
+    // not started, and the slots hold no input. Without AThreaded (one slot), or without threads to
+    // spare, Submit hashes at once on the caller's thread: for a pass of one chunk a thread would
+    // only add its start.
+    TStreamDigests(std::size_t AChunkBytes, bool AHashInput, bool AThreaded);
     ~TStreamDigests();
     TStreamDigests(const TStreamDigests&) = delete;
     TStreamDigests& operator=(const TStreamDigests&) = delete;
@@ -47,7 +47,7 @@ public:
     TStreamHashes Finish();
 
 private:
-    static constexpr std::size_t SlotCount = 4;
+    static constexpr std::size_t SlotCount = 4; // with threads
 
     // One stream: the input or the output of the slots, its digest, and how far it is hashed.
     struct TStream {
